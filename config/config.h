@@ -1,0 +1,60 @@
+// The settings record: every setting of the program as plain global state,
+// with configure, which gives them their defaults and (re)allocates the tables.
+#pragma once
+#include <cstdint>
+
+// A node of a file-spec list (exceptions, selection spec lists).
+struct specnode {
+    char name[9];        // up to 8 characters, wildcards allowed
+    char ext[4];         // up to 3 characters
+    specnode *next;
+};
+
+// Colour slots of colortab.
+constexpr int slot_normal = 0, slot_hl = 1, slot_status = 2, slot_border = 3;
+
+struct colorslot {
+    int attrib;   // 0 none, 1 bold, 2 blink, 3 bold+blink
+    int fore;     // 0..7, ANSI order
+    int back;
+};
+
+struct config {
+    char idxroot[2][4] = {"A:\\", "A:\\"};          // roots of the two indexing drives
+    char idxspec[2][7] = {"A:\\*.*", "A:\\*.*"};    // their search specifications
+    int arcinfo = 0;       // catalogue .ARC members
+    int makebak = 1;       // keep the previous database as .BAK
+    int prwidth = 80;      // printer columns
+    int prlines = 60;      // printable lines per page
+    int lmargin = 0;       // left margin spaces
+    int oneline = 1;
+    int truncate = 0;
+    int pagepause = 0;
+    int dupflag = 0;
+    int prsize = 1, prdate = 1, prtime = 1, prsecs = 1, prvol = 1, prsubdir = 1;
+    int prarcname = 1, prcomment = 1, prcateg = 1;
+    uint16_t datestyle = 0;  // 0 mm/dd/yy, 1 dd/mm/yy, 2 yy/mm/dd, 3 01-Jan-87
+    int expert = 0;          // menu not displayed
+    int pfibm = 1;           // IBM PC function-key layout
+    specnode *exceptions = nullptr;
+    int scrmode = 0;         // 0 DOS calls, 1 monochrome direct, 2 colour direct
+    int wantraw = 0;         // raw console while using DOS calls
+    int snowchk = 0;         // wait for retrace on the colour adapter
+    uint16_t vseg = 0;       // 0xB000 or 0xB800 once an adapter is chosen
+    int color = 0;           // colour display wanted
+    colorslot colortab[4] = {{0, 7, 0}, {1, 7, 0}, {0, 0, 7}, {0, 0, 0}};
+    int rows = 25;
+    int cols = 80;
+    char precat[26][23] = {};  // predefined categories A..Z
+};
+extern config cfg;
+
+// The order of month, day and year for printing dates, from datestyle.
+struct dateorder_t {
+    int *first;
+    int *second;
+    int *third;
+};
+
+// configure: mode 0 start-up, 1 the O dialog, 2 after the categories were edited.
+void configure(int mode);

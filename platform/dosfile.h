@@ -1,0 +1,27 @@
+// DOS file services: buffered streams on any drive, rename, delete, and the
+// safe replacement of a file (write beside it, commit, rename over).
+// Names are DOS names (drive letter optional, \ or / separators), resolved on
+// the host as the drive map says.
+#pragma once
+#include <cstdio>
+
+// fopen with DOS names and C modes ("rb", "r", "wb", "w", "a"...). On FAT
+// drives only reading works; writing fails with DOS error 5. Returns nullptr
+// and sets *err (when given) to the DOS error on failure. The stream's buffer
+// is charged to the budgeted heap.
+FILE *dos_fopen(const char *name, const char *mode, int *err = nullptr);
+
+int dos_rename(const char *from, const char *to);  // 56h: 0 or a DOS error
+int dos_unlink(const char *name);                   // 41h: 0 or a DOS error
+
+// Safe replacement: dos_fcreatetemp opens a new temporary file in the
+// directory of name for binary writing; dos_fcommit flushes it to disk, closes
+// it and renames it over name, only when everything succeeded. dos_fdiscard
+// closes and deletes it. Both return 0 or a DOS error; the stream is gone after.
+FILE *dos_fcreatetemp(const char *name, int *err = nullptr);
+int dos_fcommit(FILE *fp, const char *name);
+int dos_fdiscard(FILE *fp);
+
+// Test hook: after `bytes` more bytes, every write to a file opened for
+// writing fails (negative: never, the default).
+void dosfile_failafter(long bytes);

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the program into build/ (and, with "asan", the sanitizer build into build/asan/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+if [ "${1:-}" = asan ]; then
+  cmake -S . -B build/asan -DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build/asan -j "$jobs"
+fi

@@ -1,0 +1,49 @@
+// Session tests: the whole program run in a forked child on the headless
+// console with a key script; the result is the screen, the cursor and the
+// exit status, plus the screen as it stood at every key read.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A key script is a list of tokens. A token that is a key name is that key:
+//   Enter Esc Bksp Tab Space  F1..F10 F11 F12  Shift-F1..Shift-F10  Alt-F1..Alt-F10
+//   Alt-A..Alt-Z  Alt-0..Alt-9  Ctrl-A..Ctrl-Z  Ctrl-Enter  Ctrl-F4
+//   Home End Up Down Left Right PgUp PgDn Ins Del  Ctrl-Left Ctrl-Right Ctrl-End
+//   break  (a Ctrl-Break that the next emulated DOS call notices)
+// Any other token is typed as text, one key per character ("hello", "y").
+// A token starting with "ahead:" is typed ahead: its keys (a key name or text
+// after the colon) are queued at once, before the program asks, so a flush or
+// status poll can see them.
+struct session {
+    std::vector<std::string> args;                            // argv[1..]
+    std::vector<std::string> keys;                            // the key script
+    std::vector<std::pair<std::string, std::string>> env;     // set in the child
+    std::string cwd;           // working directory; default: a fresh folder under build/
+    int timeout_s = 30;        // watchdog
+};
+
+struct screenshot {
+    int status = -1;           // exit status given to pc_exit
+    bool script_ended = false; // the run ended because the script ran out at a key read
+    bool timed_out = false;    // the watchdog ended it
+    int rows = 25;
+    std::vector<std::string> text;               // rows x 80 characters (CP437 bytes)
+    std::vector<std::vector<uint8_t>> attr;      // rows x 80 attributes
+    int currow = 0, curcol = 0;                  // hardware cursor
+    std::vector<std::string> frames;  // the whole screen (rows joined by '\n') at each key read
+
+    std::string row(int r) const;                // text of row r, trailing blanks removed
+    std::string all() const;                     // every row, trailing blanks removed, joined by '\n'
+    bool contains(const std::string &s) const;   // on the final screen
+    bool seen(const std::string &s) const;       // on the final screen or any frame
+};
+
+// Runs the program (zmain) with the script. The harness sets TERM, clears
+// COMSPEC and SHELL, ZORVCNF, ZORVDIR, ZORVDRIVES, ZORVHEAP and ZORVCLOCK
+// unless s.env gives them, and pins ZORVCLOCK to 1988-07-01 09:00:00 by default.
+screenshot run_session(const session &s);
+
+// A fresh empty folder under build/test-tmp/ for one test.
+std::string scratchdir(const std::string &name);
