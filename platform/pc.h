@@ -15,3 +15,12 @@ int pc_initterm();
 // It must not return.
 using pc_exithook = void (*)(int status);
 void pc_setexithook(pc_exithook hook);
+
+// Called (by the console input layer) when Ctrl-F4 or F12 is read: the drive
+// layer installs the changer's next-image action here. Those keys never reach
+// the program.
+using pc_hotkeyfn = void (*)();
+void pc_sethotkey(pc_hotkeyfn fn);
+
+// Sets the terminal window title (nothing on the headless console).
+void pc_settitle(const char *title);
