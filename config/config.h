@@ -58,3 +58,10 @@ struct dateorder_t {
 
 // configure: mode 0 start-up, 1 the O dialog, 2 after the categories were edited.
 void configure(int mode);
+
+// The predefined categories: mode 0 creates the defaults, 1 is the E command,
+// 2 lists them under the comment editor's help.
+void categories(int mode);
+
+// The instructions screen: a pointer to the documentation and a key wait.
+void instructions();

@@ -44,3 +44,6 @@ void setattr(int slot);
 void setcolors(int flag);
 void setcga(int mode, int colsel);
 void beep();
+
+// Sets up the console layer at start-up: outfp = standard output.
+void coninit();

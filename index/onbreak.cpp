@@ -1,0 +1,5 @@
+// The Ctrl-Break handler: it only sets the abort flag; scans and listings
+// that poll it decide how to stop.
+#include "main/mainstate.h"
+
+void onbreak() { ms.aborted = 1; }
