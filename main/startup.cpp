@@ -12,6 +12,7 @@
 #include "platform/conio.h"
 #include "platform/env.h"
 #include "platform/heap.h"
+#include "platform/pc.h"
 
 mainstate ms;
 
@@ -41,7 +42,7 @@ static void checkdate()
                 "%cDo you want to continue (Y/N)? ",
                 7);
         if (yesno(0) == 0)
-            leave(0);
+            pc_exit(0);
     }
     ms.today.year = y;
     ms.today.month = mo;

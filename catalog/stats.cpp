@@ -1,0 +1,17 @@
+// The D command: counts and capacities of the tables and the free heap.
+#include <cstdio>
+
+#include "catalog/catalog.h"
+#include "console/screen.h"
+#include "main/menu.h"
+#include "platform/heap.h"
+
+void statistics()
+{
+    snprintf(msgbuf, msgbufsize,
+             "\n%10d  files          (%d max)\n%10d  subdirectories (%d max)\n%10d  disks    "
+             "      (%d max)\n%10ld  bytes of (contiguous) core remaining.",
+             cat.nf, cat.maxfiles, cat.ns, cat.maxsubdirs, cat.nv, cat.maxdisks,
+             static_cast<long>(coreleft()));
+    putmsg(msgbuf, 1);
+}

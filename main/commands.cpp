@@ -1,0 +1,49 @@
+// The command table of the main menu: key, guard, action, and what happens
+// to the menu afterwards. Keys without a row answer "What?".
+#include "main/commands.h"
+
+#include "config/config.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "main/mainstate.h"
+#include "main/menu.h"
+
+static int cmd_stats()
+{
+    statistics();
+    return 0;
+}
+
+static int cmd_expert()
+{
+    cfg.expert = !cfg.expert;
+    return 0;
+}
+
+static int cmd_quit()
+{
+    quitcmd(0);
+    return 0;
+}
+
+static int cmd_quickquit()
+{
+    quitcmd(1);
+    return 0;
+}
+
+static int cmd_shell()
+{
+    shellcmd();
+    return 0;
+}
+
+const command commands[] = {
+    // key      guard          action          after
+    {'D',       guard::none,   cmd_stats,      after::stay},
+    {'Q',       guard::none,   cmd_quit,       after::stay},
+    {ctl('Q'),  guard::none,   cmd_quickquit,  after::stay},
+    {'S',       guard::none,   cmd_shell,      after::redraw},
+    {'X',       guard::none,   cmd_expert,     after::redraw},
+    {0,         guard::none,   nullptr,        after::stay},
+};
