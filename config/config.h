@@ -5,8 +5,8 @@
 
 // A node of a file-spec list (exceptions, selection spec lists).
 struct specnode {
-    char name[9];        // up to 8 characters, wildcards allowed
-    char ext[4];         // up to 3 characters
+    char name[9]; // up to 8 characters, wildcards allowed
+    char ext[4];  // up to 3 characters
     specnode *next;
 };
 
@@ -14,38 +14,38 @@ struct specnode {
 constexpr int slot_normal = 0, slot_hl = 1, slot_status = 2, slot_border = 3;
 
 struct colorslot {
-    int attrib;   // 0 none, 1 bold, 2 blink, 3 bold+blink
-    int fore;     // 0..7, ANSI order
+    int attrib; // 0 none, 1 bold, 2 blink, 3 bold+blink
+    int fore;   // 0..7, ANSI order
     int back;
 };
 
 struct config {
-    char idxroot[2][4] = {"A:\\", "A:\\"};          // roots of the two indexing drives
-    char idxspec[2][7] = {"A:\\*.*", "A:\\*.*"};    // their search specifications
-    int arcinfo = 0;       // catalogue .ARC members
-    int makebak = 1;       // keep the previous database as .BAK
-    int prwidth = 80;      // printer columns
-    int prlines = 60;      // printable lines per page
-    int lmargin = 0;       // left margin spaces
+    char idxroot[2][4] = {"A:\\", "A:\\"};       // roots of the two indexing drives
+    char idxspec[2][7] = {"A:\\*.*", "A:\\*.*"}; // their search specifications
+    int arcinfo = 0;                             // catalogue .ARC members
+    int makebak = 1;                             // keep the previous database as .BAK
+    int prwidth = 80;                            // printer columns
+    int prlines = 60;                            // printable lines per page
+    int lmargin = 0;                             // left margin spaces
     int oneline = 1;
     int truncate = 0;
     int pagepause = 0;
     int dupflag = 0;
     int prsize = 1, prdate = 1, prtime = 1, prsecs = 1, prvol = 1, prsubdir = 1;
     int prarcname = 1, prcomment = 1, prcateg = 1;
-    uint16_t datestyle = 0;  // 0 mm/dd/yy, 1 dd/mm/yy, 2 yy/mm/dd, 3 01-Jan-87
-    int expert = 0;          // menu not displayed
-    int pfibm = 1;           // IBM PC function-key layout
+    uint16_t datestyle = 0; // 0 mm/dd/yy, 1 dd/mm/yy, 2 yy/mm/dd, 3 01-Jan-87
+    int expert = 0;         // menu not displayed
+    int pfibm = 1;          // IBM PC function-key layout
     specnode *exceptions = nullptr;
-    int scrmode = 0;         // 0 DOS calls, 1 monochrome direct, 2 colour direct
-    int wantraw = 0;         // raw console while using DOS calls
-    int snowchk = 0;         // wait for retrace on the colour adapter
-    uint16_t vseg = 0;       // 0xB000 or 0xB800 once an adapter is chosen
-    int color = 0;           // colour display wanted
+    int scrmode = 0;   // 0 DOS calls, 1 monochrome direct, 2 colour direct
+    int wantraw = 0;   // raw console while using DOS calls
+    int snowchk = 0;   // wait for retrace on the colour adapter
+    uint16_t vseg = 0; // 0xB000 or 0xB800 once an adapter is chosen
+    int color = 0;     // colour display wanted
     colorslot colortab[4] = {{0, 7, 0}, {1, 7, 0}, {0, 0, 7}, {0, 0, 0}};
     int rows = 25;
     int cols = 80;
-    char precat[26][23] = {};  // predefined categories A..Z
+    char precat[26][23] = {}; // predefined categories A..Z
 };
 extern config cfg;
 
@@ -56,8 +56,48 @@ struct dateorder_t {
     int *third;
 };
 
+// The month, day and year of the date being printed: the date printing code
+// fills them and prints *dateorder.first, *dateorder.second, *dateorder.third.
+struct datevals {
+    int month;
+    int day;
+    int year;
+};
+extern datevals datefields;
+extern dateorder_t dateorder;
+
+// Sets dateorder from datestyle (a style above 3 becomes 0 first).
+void setdateorder();
+
 // configure: mode 0 start-up, 1 the O dialog, 2 after the categories were edited.
 void configure(int mode);
+
+// The configuration dialog: passes of the display and the questions (or
+// reading another file) until the user wants no more changes. Mode 0 is the
+// first pass at start-up.
+void confdlg(int mode);
+
+// Writes the current configuration on the screen.
+void showconf();
+
+constexpr const char *cfgdefault = "ZORVELIN.CNF";
+
+// Reads the configuration file name into the settings, field by field.
+// Returns 0 when the whole file was read, 1 otherwise (after telling the user).
+int getconf(const char *name);
+
+// Writes the settings to the configuration file name (replaced only when
+// every write succeeded); failures are reported on the screen.
+void putconf(const char *name);
+
+// The two indexing drives (the I command and the O dialog).
+void askdrives();
+
+// The screen colours dialog.
+void colordlg();
+
+// The 26 predefined categories in three columns from the cursor line.
+void listcats();
 
 // The predefined categories: mode 0 creates the defaults, 1 is the E command,
 // 2 lists them under the comment editor's help.

@@ -1,33 +1,61 @@
-// configure: the settings' start-up defaults and the allocation of the
-// catalogue tables from the limits.
+// configure: the settings' start-up defaults, the configuration file or the
+// dialog, the (re)allocation of the catalogue tables when a limit changed,
+// and the question whether to save the settings.
 #include "config/config.h"
 
 #include <cstring>
 
 #include "catalog/catalog.h"
+#include "catalog/database.h"
+#include "catalog/filename.h"
+#include "console/input.h"
 #include "console/screen.h"
+#include "main/mainstate.h"
+#include "main/menu.h"
+#include "platform/env.h"
 #include "platform/heap.h"
+#include "platform/pc.h"
 
 config cfg;
+datevals datefields;
+dateorder_t dateorder = {&datefields.month, &datefields.day, &datefields.year};
 
-// Limits with which the tables were last allocated (0: no tables).
-static uint16_t entryfiles, entrysubdirs, entrydisks;
+// The limits the tables were allocated with (files 0: no tables).
+struct tablelimits {
+    uint16_t files = 0;
+    uint16_t subdirs = 0;
+    uint16_t disks = 0;
+};
+static tablelimits entry;
+
+void setdateorder()
+{
+    if (cfg.datestyle > 3) cfg.datestyle = 0;
+    datevals &d = datefields;
+    switch (cfg.datestyle) {
+    case 0:
+        dateorder = {&d.month, &d.day, &d.year};
+        break;
+    case 2:
+        dateorder = {&d.year, &d.month, &d.day};
+        break;
+    default: // 1 dd/mm/yy and 3 01-Jan-87
+        dateorder = {&d.day, &d.month, &d.year};
+        break;
+    }
+}
 
 // The defaults of every setting, before any configuration file is read.
 static void setdefaults()
 {
+    entry = {};
     cfg.wantraw = 0;
     cfg.expert = 0;
     cat.dbknown = 0;
-    if (coreleft() > 119000) {
-        cat.maxfiles = 3000;
-        cat.maxsubdirs = 600;
-        cat.maxdisks = 300;
-    } else {
-        cat.maxfiles = 1000;
-        cat.maxsubdirs = 200;
-        cat.maxdisks = 100;
-    }
+    bool big = coreleft() > 119000;
+    cat.maxfiles = big ? 3000 : 1000;
+    cat.maxsubdirs = big ? 600 : 200;
+    cat.maxdisks = big ? 300 : 100;
     scr.vpos = 0;
     scr.offval = 1;
     scr.onval = 0x2D;
@@ -39,6 +67,7 @@ static void setdefaults()
     cfg.prsubdir = cfg.prvol = cfg.prsecs = cfg.prtime = cfg.prdate = cfg.prsize = 1;
     setcolors(1);
     cfg.datestyle = 0;
+    setdateorder();
     auto *node = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
     if (node) {
         strcpy(node->name, "COMMAND");
@@ -49,34 +78,98 @@ static void setdefaults()
         strcpy(cfg.idxroot[d], "A:\\");
         strcpy(cfg.idxspec[d], "A:\\*.*");
     }
-    if (!msgbuf)
-        msgbuf = static_cast<char *>(zcalloc(msgbufsize, 1));
+    if (!msgbuf) msgbuf = static_cast<char *>(zcalloc(msgbufsize, 1));
 }
 
-// Allocates the tables when a limit differs from the one they were made with.
-// Returns 0, or 1 when there was not enough memory (no tables then).
-static int reallocate()
+static bool limitschanged()
 {
-    if (cat.maxfiles == entryfiles && cat.maxsubdirs == entrysubdirs &&
-        cat.maxdisks == entrydisks)
-        return 0;
-    if (entryfiles > 0)
-        catrelease();
-    entryfiles = entrysubdirs = entrydisks = 0;
-    if (catalloc(cat.maxfiles, cat.maxsubdirs, cat.maxdisks) != 0)
+    return cat.maxfiles != entry.files || cat.maxsubdirs != entry.subdirs ||
+           cat.maxdisks != entry.disks;
+}
+
+// The two-line prompt after a failed allocation: ESC leaves the program.
+static void nomemory()
+{
+    hitkey("Not enough memory.  Try again with smaller limits, ", hk_nowait | hk_nonl);
+    hitkey("ESC to abort", hk_nowait);
+    hitkey(" (back to DOS), any other key to continue: ", hk_nowait | hk_nonl);
+    synccur(1);
+    if (getxkey() == key_esc) {
+        rawmode(2);
+        cls(1);
+        pc_exit(1);
+    }
+}
+
+// Reallocates the tables when a limit changed (after the erase question when
+// disks are in core). Returns 0, or 1 when the memory ran out.
+static int relimit()
+{
+    if (!limitschanged()) return 0;
+    if (cat.nv > 0) {
+        hitkey("Size limits cannot be changed with a database in core.\n"
+               "Do you want to erase data in core? ",
+               hk_nobell | hk_nowait);
+        if (yesno(0) == 0) {
+            cat.maxfiles = entry.files;
+            cat.maxsubdirs = entry.subdirs;
+            cat.maxdisks = entry.disks;
+            return 0;
+        }
+    }
+    if (entry.files > 0) catrelease();
+    entry = {};
+    uint16_t files = cat.maxfiles, subdirs = cat.maxsubdirs, disks = cat.maxdisks;
+    if (catalloc(files, subdirs, disks) != 0) {
+        nomemory();
         return 1;
-    entryfiles = cat.maxfiles;
-    entrysubdirs = cat.maxsubdirs;
-    entrydisks = cat.maxdisks;
+    }
+    entry = {files, subdirs, disks};
     return 0;
+}
+
+// The save question; putconf on Yes.
+static void asksave()
+{
+    putmsg("\nDo you want to save configuration info? ", 1);
+    if (yesno(0) == 0) return;
+    putmsg("Enter configuration file name (default is ", 1);
+    putmsg(ms.cfgname ? ms.cfgname : "", 1);
+    putmsg("):\n", 1);
+    char *typed = getname(60, 1);
+    ms.cfgname = mkname(typed, ms.cfgname, "", 1, 1);
+    if (!escaped && ms.cfgname) putconf(ms.cfgname);
+}
+
+// Start-up: defaults, then the configuration file. Returns 0 when it was read.
+static int startup()
+{
+    setdefaults();
+    cls(1);
+    ms.cfgname = mkname(ms.cfgname, dos_getenv("ZORVCNF"), cfgdefault, 1, 0);
+    if (ms.cfgname && getconf(ms.cfgname) == 0) return 0;
+    ms.dbarg = 0;
+    return 1;
 }
 
 void configure(int mode)
 {
-    if (mode != 0)
-        return;
-    entryfiles = entrysubdirs = entrydisks = 0;
-    setdefaults();
-    cls(1);
-    reallocate();
+    if (mode != 2) {
+        bool dialog = true;
+        int dlgmode = mode;
+        if (mode == 0) dialog = startup() != 0;
+        for (;;) {
+            if (dialog) {
+                confdlg(dlgmode);
+                dlgmode = 1;
+            }
+            if (relimit() == 0) break;
+            dialog = true;
+        }
+        if (mode == 0 && !dialog) {
+            getzor();
+            return;
+        }
+    }
+    asksave();
 }

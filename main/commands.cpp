@@ -2,6 +2,9 @@
 // to the menu afterwards. Keys without a row answer "What?".
 #include "main/commands.h"
 
+#include "catalog/database.h"
+#include "report/paging.h"
+
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
@@ -38,12 +41,50 @@ static int cmd_shell()
     return 0;
 }
 
+static int cmd_categories()
+{
+    categories(1);
+    return 0;
+}
+
+static int cmd_load()
+{
+    getzor();
+    return 0;
+}
+
+static int cmd_drives()
+{
+    newline(1);
+    askdrives();
+    if (!cfg.expert)
+        mainwait();
+    return 0;
+}
+
+static int cmd_configure()
+{
+    configure(1);
+    return 0;
+}
+
+static int cmd_save()
+{
+    savezor();
+    return 0;
+}
+
 const command commands[] = {
     // key      guard          action          after
     {'D',       guard::none,   cmd_stats,      after::stay},
+    {'E',       guard::none,   cmd_categories, after::redraw},
+    {'G',       guard::none,   cmd_load,       after::stay},
+    {'I',       guard::none,   cmd_drives,     after::redraw_noexpert},
+    {'O',       guard::none,   cmd_configure,  after::redraw},
     {'Q',       guard::none,   cmd_quit,       after::stay},
     {ctl('Q'),  guard::none,   cmd_quickquit,  after::stay},
     {'S',       guard::none,   cmd_shell,      after::redraw},
+    {'W',       guard::wsave,  cmd_save,       after::stay},
     {'X',       guard::none,   cmd_expert,     after::redraw},
     {0,         guard::none,   nullptr,        after::stay},
 };

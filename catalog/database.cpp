@@ -1,0 +1,309 @@
+// Loading the database file: getzor (the G command and the start-up load) and
+// readdb, which checks every count, index and read and leaves either the
+// whole catalogue of the file or an empty one.
+#include "catalog/database.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "catalog/filename.h"
+#include "config/config.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "index/readychk.h"
+#include "main/mainstate.h"
+#include "platform/dosdisk.h"
+#include "platform/dosfile.h"
+#include "platform/env.h"
+#include "platform/heap.h"
+
+namespace
+{
+
+constexpr int dbbufsize = 2048;
+constexpr int strroom = 255;
+
+enum class rdstat { ok, readerr, nocore };
+
+// Where the reading stands, for the messages of a failed load.
+struct loadpos {
+    int disk = -1; // index of the disk, subdirectory and file reached
+    int sub = -1;
+    int file = -1;
+    bool v1 = false; // a version 1.x file: no category markers
+};
+
+uint16_t word(const unsigned char *p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t dword(const unsigned char *p)
+{
+    return word(p) | static_cast<uint32_t>(word(p + 2)) << 16;
+}
+
+// A 16-bit word; 0xFFFF (which is also what the end of the file gives) is refused.
+bool readword(FILE *fp, uint16_t *w)
+{
+    unsigned char b[2];
+    if (fread(b, 1, 2, fp) != 2) return false;
+    *w = word(b);
+    return *w != 0xFFFF;
+}
+
+// Reads a line into an owned copy; nullptr in *out for none read.
+rdstat readcopy(FILE *fp, char *line, char **out)
+{
+    *out = nullptr;
+    if (!readstr(line, strroom, fp)) return rdstat::readerr;
+    *out = zstrdup(line);
+    return *out ? rdstat::ok : rdstat::nocore;
+}
+
+rdstat readdisk(FILE *fp, diskrec *d)
+{
+    // The name is read like a text line: at most 11 bytes, ending after a line feed.
+    int n = 0;
+    while (n < 11) {
+        int c = getc(fp);
+        if (c == EOF) return rdstat::readerr;
+        d->name[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    d->name[n] = '\0';
+    unsigned char b[15];
+    if (fread(b, 1, sizeof b, fp) != sizeof b) return rdstat::readerr;
+    d->total = dword(b);
+    d->free = dword(b + 4);
+    d->files = word(b + 8);
+    d->subdirs = word(b + 10);
+    d->indexed = word(b + 12);
+    d->bootable = static_cast<char>(b[14]);
+    return rdstat::ok;
+}
+
+rdstat readsubs(FILE *fp, char *line, loadpos *pos)
+{
+    for (unsigned i = 0; i < cat.ns; i++) {
+        uint16_t owner;
+        if (!readword(fp, &owner) || (i > 0 && owner >= cat.nv)) return rdstat::readerr;
+        cat.subdisk[i] = owner;
+        rdstat st = readcopy(fp, line, &cat.subpath[i]);
+        if (st != rdstat::ok) return st;
+        pos->sub = static_cast<int>(i);
+    }
+    return rdstat::ok;
+}
+
+// An optional text after its marker byte: a blank means none.
+rdstat readtext(FILE *fp, char *line, char **out)
+{
+    int marker = getc(fp);
+    if (marker == EOF) return rdstat::readerr;
+    if (marker == ' ') return rdstat::ok;
+    return readcopy(fp, line, out);
+}
+
+// The stored indices must point into the tables, or the file is refused.
+bool indicesok(const filerec *f)
+{
+    unsigned d = f->disk & ~arcmember;
+    if (d >= cat.nv) return false;
+    return (f->disk & arcmember) ? f->sub < cat.nf : f->sub < cat.ns;
+}
+
+rdstat readfile(FILE *fp, char *line, filerec *f, bool v1)
+{
+    f->comment = f->category = nullptr;
+    unsigned char b[25];
+    if (fread(b, 1, sizeof b, fp) != sizeof b) return rdstat::readerr;
+    memcpy(f->name, b, 9);
+    f->name[8] = '\0';
+    memcpy(f->ext, b + 9, 4);
+    f->ext[3] = '\0';
+    f->date = word(b + 13);
+    f->time = word(b + 15);
+    f->size = dword(b + 17);
+    f->disk = word(b + 21);
+    f->sub = word(b + 23);
+    if (!indicesok(f)) return rdstat::readerr;
+    rdstat st = readtext(fp, line, &f->comment);
+    if (st == rdstat::ok && !v1) st = readtext(fp, line, &f->category);
+    return st;
+}
+
+rdstat readfiles(FILE *fp, char *line, loadpos *pos)
+{
+    for (unsigned i = 0; i < cat.nf; i++) {
+        pos->file = static_cast<int>(i);
+        rdstat st = readfile(fp, line, &cat.filetab[i], pos->v1);
+        if (st != rdstat::ok) return st;
+    }
+    return rdstat::ok;
+}
+
+// Magic, version and the three counts, which go into the catalogue's counts.
+// *refused is set when a message already refused the file.
+rdstat readhead(FILE *fp, const char *name, char *line, loadpos *pos, bool *refused)
+{
+    *refused = false;
+    if (!readstr(line, 9, fp)) return rdstat::readerr;
+    if (strcmp(line, "ZORVELIN") != 0) {
+        snprintf(msgbuf, msgbufsize, "%s is not a ZORVELIN database!", name);
+        hitkey(msgbuf, 0);
+        *refused = true;
+        return rdstat::ok;
+    }
+    if (!readstr(line, 7, fp)) return rdstat::readerr;
+    pos->v1 = line[0] == '1';
+    uint16_t nv, ns, nf;
+    if (!readword(fp, &nv) || !readword(fp, &ns) || !readword(fp, &nf)) return rdstat::readerr;
+    if (nv > cat.maxdisks || ns > cat.maxsubdirs || nf > cat.maxfiles) {
+        snprintf(msgbuf, msgbufsize,
+                 "Database too large, has %d files, %d subdirectories, %d disks", nf, ns, nv);
+        hitkey(msgbuf, hk_nowait);
+        hitkey("Configuration info must be changed to read this database.", hk_nobell);
+        *refused = true;
+        return rdstat::ok;
+    }
+    if (ns == 0) // every database holds the root entry
+        return rdstat::readerr;
+    cat.nv = nv;
+    cat.ns = ns;
+    cat.nf = nf;
+    return rdstat::ok;
+}
+
+// The name, extension and disk name of a record for the read-error message.
+void describe(const filerec *f, const char **dname)
+{
+    unsigned d = f->disk & ~arcmember;
+    *dname = d < cat.nv ? cat.disktab[d].name : "?";
+}
+
+void readerror(const loadpos *pos)
+{
+    snprintf(msgbuf, msgbufsize, "Error reading database, nv, ns, nf = %d, %d, %d.", pos->disk,
+             pos->sub, pos->file);
+    hitkey(msgbuf, 0);
+    if (pos->file >= 1) {
+        const filerec *good = &cat.filetab[pos->file - 1];
+        const filerec *bad = &cat.filetab[pos->file];
+        const char *gd, *bd;
+        describe(good, &gd);
+        describe(bad, &bd);
+        snprintf(msgbuf, msgbufsize,
+                 "Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s", good->name,
+                 good->ext, gd, bad->name, bad->ext, bd);
+        hitkey(msgbuf, hk_nobell);
+    }
+}
+
+// Releases every text this load read and leaves the empty catalogue: the
+// paths up to the subdirectory reached and the texts of the file records up
+// to the one reached (whose texts were cleared before it was read).
+void cleanup(const loadpos *pos)
+{
+    for (int i = 0; i <= pos->sub; i++) {
+        zfree(cat.subpath[i]);
+        cat.subpath[i] = nullptr;
+    }
+    for (int i = 0; i <= pos->file; i++) {
+        zfree(cat.filetab[i].comment);
+        zfree(cat.filetab[i].category);
+        cat.filetab[i].comment = cat.filetab[i].category = nullptr;
+    }
+    cat.nv = cat.nf = cat.ns = 0;
+    mkroot();
+}
+
+rdstat readbody(FILE *fp, char *line, loadpos *pos)
+{
+    for (unsigned i = 0; i < cat.nv; i++) {
+        pos->disk = static_cast<int>(i);
+        if (readdisk(fp, &cat.disktab[i]) != rdstat::ok) return rdstat::readerr;
+    }
+    rdstat st = readsubs(fp, line, pos);
+    return st == rdstat::ok ? readfiles(fp, line, pos) : st;
+}
+
+} // namespace
+
+int readdb(FILE *fp, const char *name)
+{
+    char line[strroom + 1];
+    loadpos pos;
+    bool refused = false;
+    rdstat st = readhead(fp, name, line, &pos, &refused);
+    if (st == rdstat::ok && !refused) st = readbody(fp, line, &pos);
+    if (st == rdstat::ok && !refused) return 0;
+    if (st == rdstat::readerr)
+        readerror(&pos);
+    else if (st == rdstat::nocore)
+        hitkey("Out of core in routine getzor, quit and restart recommended", 0);
+    cleanup(&pos);
+    return 1;
+}
+
+// The file name step: completes dbname from ZORVDIR and the default and,
+// unless the name came from the command line, asks for it. Returns 0 to go on.
+static int askloadname()
+{
+    ms.dbname = mkname(ms.dbname, dos_getenv("ZORVDIR"), dbdefault, 1, 0);
+    if (!ms.dbname) return 1;
+    if (!ms.dbarg) {
+        putmsg("\nName of input file (default ", 1);
+        putmsg(ms.dbname, 1);
+        putmsg("), ", 1);
+        putmsg("ESC to abort", 1);
+        putmsg(":", 1);
+        newline(1);
+        char *typed = getname(60, 1);
+        ms.dbname = mkname(typed, ms.dbname, "", 1, 1);
+        if (escaped || !ms.dbname) return 1;
+    }
+    ms.dbarg = 0;
+    return 0;
+}
+
+void getzor()
+{
+    if (cat.dirty && cat.nv > 0) {
+        hitkey("\nDatabase has not been saved, reading will destroy the in-core data.\n"
+               "Do you want to do this (Y/N)? ",
+               hk_nowait);
+        if (yesno(0) == 0) return;
+    }
+    if (askloadname() != 0) return;
+    dos_diskreset();
+    if (readychk(ms.dbname) != 0) return;
+    FILE *fp = dos_fopen(ms.dbname, "rb");
+    if (!fp) {
+        snprintf(msgbuf, msgbufsize, "File %s not found", ms.dbname);
+        hitkey(msgbuf, 0);
+        return;
+    }
+    freecat();
+    char *buf = static_cast<char *>(zmalloc(dbbufsize));
+    if (!buf) {
+        fclose(fp);
+        hitkey("Out of core in routine getzor, quit and restart recommended", 0);
+        mkroot();
+        return;
+    }
+    setvbuf(fp, buf, _IOFBF, dbbufsize);
+    snprintf(msgbuf, msgbufsize, "\nLoading from %s...", ms.dbname);
+    putmsg(msgbuf, 1);
+    synccur(1);
+    int rc = readdb(fp, ms.dbname);
+    int closed = fclose(fp);
+    zfree(buf);
+    if (rc != 0) return;
+    if (closed != 0)
+        hitkey("\nError closing file", 0);
+    else
+        putmsg("\n\nReady", 1);
+    cat.dirty = 0;
+    cat.dbknown = 1;
+}

@@ -1,0 +1,48 @@
+// The database file: the whole catalogue in one binary file, loaded by G and
+// at start-up, saved by W (keeping the previous file as .BAK when configured).
+//
+// Layout (numbers little-endian; strings end with a line feed):
+//   "ZORVELIN\n", the version "3.37\n", nv, ns, nf (words),
+//   nv disk records of 26 bytes:
+//     OFFSET SIZE DESCRIPTION
+//          0   11 name, blank-padded, no terminator
+//         11    4 total bytes
+//         15    4 free bytes
+//         19    2 files
+//         21    2 subdirectories
+//         23    2 date indexed, DOS packed
+//         25    1 bootable 'Y', 'N' or '?'
+//   ns subdirectory records: owner word, then the path as a line ("Root" first),
+//   nf file records:
+//     OFFSET SIZE DESCRIPTION
+//          0    9 name, NUL-terminated
+//          9    4 extension, NUL-terminated
+//         13    2 DOS date
+//         15    2 DOS time
+//         17    4 size
+//         21    2 disk index, bit 15 set for an .ARC member
+//         23    2 subdirectory index, or the file index of the member's .ARC file
+//         25    1 'C' and the comment as a line, or a blank
+//        ...    1 'C' and the category as a line, or a blank (not in version 1.x files)
+#pragma once
+#include <cstdio>
+
+constexpr const char *dbdefault = "ZORVELIN.DIR";
+
+// The G command (and the start-up load): asks for the name unless ms.dbarg,
+// reads the file into the catalogue. See readdb for what a failure leaves.
+void getzor();
+
+// The W command: asks for the name, keeps a .BAK file when cfg.makebak, and
+// writes the catalogue beside the old file before putting it in its place.
+void savezor();
+
+// Reads an open database stream into the (emptied) catalogue, talking to the
+// user about every failure. Returns 0 when the whole file was read; otherwise
+// 1, and the catalogue is empty (root entry only). The stream is not closed.
+// name is only used in messages.
+int readdb(FILE *fp, const char *name);
+
+// Writes the catalogue to the stream in the layout above. Returns 0, or 1
+// when a write failed (nothing is said).
+int writedb(FILE *fp);

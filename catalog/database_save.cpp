@@ -1,0 +1,183 @@
+// Saving the database file (the W command): the name, the .BAK file or the
+// overwrite question, then the whole catalogue written under a temporary name
+// beside the database and put in its place only when every write succeeded.
+#include <cstdint>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "catalog/database.h"
+#include "catalog/filename.h"
+#include "config/config.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "index/readychk.h"
+#include "main/mainstate.h"
+#include "platform/dosdisk.h"
+#include "platform/dosfile.h"
+#include "platform/env.h"
+#include "platform/heap.h"
+
+static void putword(unsigned char *p, uint16_t w)
+{
+    p[0] = static_cast<unsigned char>(w);
+    p[1] = static_cast<unsigned char>(w >> 8);
+}
+
+static void putdword(unsigned char *p, uint32_t d)
+{
+    putword(p, static_cast<uint16_t>(d));
+    putword(p + 2, static_cast<uint16_t>(d >> 16));
+}
+
+static bool writeword(FILE *fp, uint16_t w)
+{
+    unsigned char b[2];
+    putword(b, w);
+    return fwrite(b, 1, 2, fp) == 2;
+}
+
+static bool writedisk(FILE *fp, const diskrec *d)
+{
+    unsigned char b[26];
+    memset(b, ' ', 11);
+    memcpy(b, d->name, strnlen(d->name, 11));
+    putdword(b + 11, d->total);
+    putdword(b + 15, d->free);
+    putword(b + 19, d->files);
+    putword(b + 21, d->subdirs);
+    putword(b + 23, d->indexed);
+    b[25] = static_cast<unsigned char>(d->bootable);
+    return fwrite(b, 1, sizeof b, fp) == sizeof b;
+}
+
+// A marker and its text, or a blank for none.
+static bool writetext(FILE *fp, const char *s)
+{
+    if (!s) return putc(' ', fp) != EOF;
+    return putc('C', fp) != EOF && writestr(s, fp) == 0;
+}
+
+static bool writefile(FILE *fp, const filerec *f)
+{
+    // Bytes after the terminators are written as zeros, so equal catalogues
+    // give equal files.
+    unsigned char b[25] = {};
+    memcpy(b, f->name, strnlen(f->name, 8));
+    memcpy(b + 9, f->ext, strnlen(f->ext, 3));
+    putword(b + 13, f->date);
+    putword(b + 15, f->time);
+    putdword(b + 17, f->size);
+    putword(b + 21, f->disk);
+    putword(b + 23, f->sub);
+    return fwrite(b, 1, sizeof b, fp) == sizeof b && writetext(fp, f->comment) &&
+           writetext(fp, f->category);
+}
+
+int writedb(FILE *fp)
+{
+    bool ok = writestr("ZORVELIN", fp) == 0 && writestr(zversion, fp) == 0 &&
+              writeword(fp, cat.nv) && writeword(fp, cat.ns) && writeword(fp, cat.nf);
+    for (unsigned i = 0; ok && i < cat.nv; i++)
+        ok = writedisk(fp, &cat.disktab[i]);
+    for (unsigned i = 0; ok && i < cat.ns; i++)
+        ok = writeword(fp, i == 0 ? 0 : cat.subdisk[i]) &&
+             writestr(i == 0 ? "Root" : cat.subpath[i], fp) == 0;
+    for (unsigned i = 0; ok && i < cat.nf; i++)
+        ok = writefile(fp, &cat.filetab[i]);
+    if (ok) ok = fflush(fp) == 0;
+    return ok && !ferror(fp) ? 0 : 1;
+}
+
+// The name step. Returns 0 to go on.
+static int asksavename()
+{
+    ms.dbname = mkname(ms.dbname, dos_getenv("ZORVDIR"), dbdefault, 1, 0);
+    if (!ms.dbname) return 1;
+    newline(1);
+    putmsg("Name of output file (default ", 1);
+    putmsg(ms.dbname, 1);
+    putline("):", 1);
+    char *typed = getname(60, 1);
+    ms.dbname = mkname(typed, ms.dbname, "", 1, 1);
+    if (escaped || !ms.dbname) return 1;
+    return blankchk(ms.dbname);
+}
+
+static bool exists(const char *name)
+{
+    FILE *fp = dos_fopen(name, "rb");
+    if (fp) fclose(fp);
+    return fp != nullptr;
+}
+
+// With .BAK files: the old .BAK erased and the old database renamed to it.
+// Without: the overwrite question. Returns 0 to go on.
+static int keepold(const char *bak)
+{
+    if (!exists(ms.dbname)) return 0;
+    if (cfg.makebak) {
+        if (exists(bak)) {
+            if (dos_unlink(bak) != 0) {
+                hitkey("Unable to erase old .BAK file, new file not saved", 0);
+                return 1;
+            }
+            putline("Erasing old .BAK file", 1);
+        }
+        if (dos_rename(ms.dbname, bak) != 0) {
+            snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved", ms.dbname,
+                     bak);
+            hitkey(msgbuf, 0);
+            return 1;
+        }
+        putmsg("Old file renamed ", 1);
+        putline(bak, 1);
+        return 0;
+    }
+    putmsg(ms.dbname, 1);
+    putmsg(" already exists, OK to overwrite it (Y/N)? ", 1);
+    if (yesno(-1) == 0) {
+        hitkey("Database not saved", hk_nobell);
+        return 1;
+    }
+    return 0;
+}
+
+// Writes the catalogue beside dbname and puts it in its place.
+static void writeout()
+{
+    FILE *fp = dos_fcreatetemp(ms.dbname);
+    if (!fp) {
+        snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", ms.dbname);
+        hitkey(msgbuf, 0);
+        return;
+    }
+    snprintf(msgbuf, msgbufsize, "\nSaving to file %s...", ms.dbname);
+    putmsg(msgbuf, 1);
+    synccur(1);
+    if (writedb(fp) != 0) {
+        dos_fdiscard(fp);
+        hitkey("Error writing file", 0);
+        return;
+    }
+    if (dos_fcommit(fp, ms.dbname) != 0) {
+        hitkey("Error closing file", 0);
+        return;
+    }
+    putline("\nReady", 1);
+    cat.dirty = 0;
+    cat.dbknown = 1;
+}
+
+void savezor()
+{
+    if (asksavename() != 0) return;
+    char *bak = mergename(".BAK", ms.dbname);
+    if (!bak) return;
+    if (cfg.makebak && strcmp(bak, ms.dbname) == 0) {
+        hitkey("You don't really want to use .BAK as the file extension do you?", 0);
+    } else {
+        dos_diskreset();
+        if (readychk(ms.dbname) == 0 && keepold(bak) == 0) writeout();
+    }
+    zfree(bak);
+}
