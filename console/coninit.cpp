@@ -1,0 +1,10 @@
+// The print routines' state and its set-up at start-up.
+#include "console/screen.h"
+#include "platform/conio.h"
+
+screenstate scr;
+
+void coninit()
+{
+    scr.outfp = dos_stdout();
+}

@@ -1,0 +1,32 @@
+// Name helpers: NAME.EXT into base and extension, and the clean-up of names
+// found by directory and label searches.
+#include "index/names.h"
+
+#include <cstring>
+
+void splitname(const char *name, char *base, char *ext)
+{
+    int n = 0;
+    while (n < 8 && name[n] && name[n] != '.') {
+        base[n] = name[n];
+        n++;
+    }
+    base[n] = '\0';
+    ext[0] = '\0';
+    if (name[n] != '.') return;
+    const char *e = name + n + 1;
+    int k = 0;
+    while (k < 3 && e[k]) {
+        ext[k] = e[k];
+        k++;
+    }
+    ext[k] = '\0';
+}
+
+void cleanname(char *s)
+{
+    if (char *lf = strchr(s, '\n')) *lf = '\0';
+    if (char *cr = strchr(s, '\r')) *cr = '\0';
+    for (; *s; s++)
+        if (static_cast<unsigned char>(*s) == 0xFF) *s = ' ';
+}
