@@ -1,0 +1,37 @@
+// The directory scan: the recursive walk zorvfl, the one-directory scan
+// FILEDIRX, and the state they share with the add-disks command.
+#pragma once
+#include <cstdint>
+
+#include "index/onbreak.h"
+
+struct scanstate {
+    uint16_t cursub = 0; // subdirectory index that new file records receive
+    int linecount = 0;   // listing lines shown since the last "--More--"
+    int curdrive = 0;    // indexing drive (0 or 1) the next disk is read from
+};
+extern scanstate scan;
+
+// Size of each of zorvfl's two path buffers, the terminating NUL included.
+constexpr int pathbufsize = 255;
+
+// Walks the tree below path (a drive root such as "A:\" or a directory path
+// ending in a backslash): the files of a directory first, then each
+// subdirectory in directory order, depth first. display 0 appends file,
+// subdirectory and ID records for disk cat.nv; display 1 lists the names on
+// the screen and leaves the catalogue alone. Failures are reported on the
+// screen; the walk keeps what it has made.
+void zorvfl(const char *path, int display);
+
+// Scans the one directory named by spec (a path and a wildcard name) with
+// attribute 0 (files), 0x10 (subdirectories) or 8 (the volume label of the
+// drive spec names). Files: returns a 2-byte marker whose first byte is 'F'
+// when a file was found, else 0. Subdirectories: returns the names, each
+// ending in a NUL, the list ending in one more NUL. Label: the 11-character
+// label, or nullptr. nullptr also after an out-of-memory message. The
+// caller frees the result with zfree.
+char *FILEDIRX(const char *spec, int attr, int display);
+
+// Counts one listing line; when the count reaches the screen rows it pauses
+// at "--More--" and starts again at 1.
+void countline();

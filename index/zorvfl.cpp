@@ -1,0 +1,117 @@
+// The recursive directory walk: each directory's files, then its
+// subdirectories depth first, one subdirectory entry and one ID record each.
+#include <cstdio>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "config/config.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "index/scan.h"
+#include "main/mainstate.h"
+#include "platform/heap.h"
+#include "report/paging.h"
+
+scanstate scan;
+
+void countline()
+{
+    if (++scan.linecount >= cfg.rows) {
+        morewait();
+        scan.linecount = 1;
+    }
+}
+
+// Makes the subdirectory entry and its ID record for the directory whose full
+// path (drive letter first, no trailing backslash) is in sub. Returns 0, 1
+// when a table is full (the entry or record is withdrawn and the walk of
+// this level ends), 2 when the path text could not be allocated.
+static int addsubdir(const char *sub)
+{
+    char *p = zstrdup(sub + 2);
+    if (!p) return 2;
+    cat.subpath[cat.ns] = p;
+    cat.subdisk[cat.ns] = cat.nv;
+    scan.cursub = cat.ns;
+    if (++cat.ns >= cat.maxsubdirs) {
+        snprintf(msgbuf, msgbufsize, "Reached limit of %d subdirectories", cat.maxsubdirs);
+        hitkey(msgbuf, 0);
+        cat.ns--;
+        zfree(cat.subpath[cat.ns]); // the withdrawn entry owns nothing any more
+        cat.subpath[cat.ns] = nullptr;
+        return 1;
+    }
+    filerec &r = cat.filetab[cat.nf];
+    r = filerec{};
+    strcpy(r.ext, "ID");
+    r.disk = cat.nv;
+    r.sub = scan.cursub;
+    if (++cat.nf >= cat.maxfiles) {
+        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
+        hitkey(msgbuf, 0);
+        cat.nf--;
+        return 1;
+    }
+    return 0;
+}
+
+// The directory's own files: "No files found in " when there are none.
+// Returns 0, or 1 when FILEDIRX ran out of memory.
+static int scanfiles(const char *spec, int display)
+{
+    char *marker = FILEDIRX(spec, 0, display);
+    if (!marker) return 1;
+    if (marker[0] == 0) {
+        countline();
+        putmsg("No files found in ", 1);
+        putline(spec, 1);
+    }
+    zfree(marker);
+    return 0;
+}
+
+// Walks the subdirectories named in list, below path. Returns 1 on an
+// out-of-memory condition, else 0.
+static int walksubdirs(const char *path, const char *list, char *sub, int display)
+{
+    size_t plen = strlen(path);
+    for (const char *name = list; *name; name += strlen(name) + 1) {
+        // The child forms its own spec from this path plus "*.*"; a path that
+        // would not fit the buffers is left out as if DOS had not found it.
+        if (plen + strlen(name) + 1 + 3 >= pathbufsize) continue;
+        memcpy(sub, path, plen);
+        strcpy(sub + plen, name);
+        if (!display) {
+            int rc = addsubdir(sub);
+            if (rc == 2) return 1;
+            if (rc == 1) break;
+        }
+        strcat(sub, "\\");
+        if (display && ms.aborted) break;
+        zorvfl(sub, display);
+    }
+    return 0;
+}
+
+void zorvfl(const char *path, int display)
+{
+    if (strlen(path) + 3 >= pathbufsize)
+        return; // no room for its search spec: nothing DOS could find there
+    char *spec = static_cast<char *>(zmalloc(pathbufsize));
+    char *sub = static_cast<char *>(zmalloc(pathbufsize));
+    char *list = nullptr;
+    int failed = !spec || !sub;
+    if (!failed) {
+        strcpy(spec, path);
+        strcat(spec, "*.*");
+        failed = scanfiles(spec, display);
+    }
+    if (!failed) {
+        list = FILEDIRX(spec, 0x10, display);
+        failed = !list || walksubdirs(path, list, sub, display);
+    }
+    if (failed) hitkey("Out of memory in routine zorvfl", 0);
+    zfree(list);
+    zfree(sub);
+    zfree(spec);
+}

@@ -1,0 +1,94 @@
+// Test helpers for indexing: the environment set as the tests need it, shell
+// commands for the fixture tools, host files, the screen as text, and a fresh
+// console and catalogue in this process.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/drivemap.h"
+#include "tests/console/screenfix.h"
+#include "tests/harness/session.h"
+#include "tests/index/catbuild.h"
+
+namespace idxfix
+{
+
+// Every variable the program reads, set for this process; drives maps the
+// letters (ZORVDRIVES syntax). The drive map is read again on next use.
+inline void setenvs(const std::string &drives)
+{
+    setenv("TERM", "xterm", 1);
+    setenv("ZORVDRIVES", drives.c_str(), 1);
+    setenv("ZORVCLOCK", "1988-07-01 09:00:00", 1);
+    setenv("ZORVCNF", "", 1);
+    unsetenv("ZORVDIR");
+    unsetenv("ZORVHEAP");
+    unsetenv("COMSPEC");
+    unsetenv("SHELL");
+    drivemap_reset();
+}
+
+// The session environment for the same drive map.
+inline std::vector<std::pair<std::string, std::string>> sessionenv(const std::string &drives)
+{
+    return {
+        {"TERM", "xterm"}, {"ZORVDRIVES", drives}, {"ZORVCNF", ""}, {"COMSPEC", ""}, {"SHELL", ""}};
+}
+
+// Runs a shell command; its output is returned, its status checked.
+inline std::string sh(const std::string &cmd)
+{
+    std::string out;
+    FILE *p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot run " << cmd;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int rc = pclose(p);
+    EXPECT_EQ(rc, 0) << cmd << "\n" << out;
+    return out;
+}
+
+inline std::string quote(const std::string &s)
+{
+    return "'" + s + "'";
+}
+
+inline void writefile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+inline std::string readfile(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The whole in-process screen, rows joined by '\n'.
+inline std::string screen()
+{
+    std::string s;
+    for (int r = 0; r < cfg.rows; r++)
+        s += screenfix::row(r) + "\n";
+    return s;
+}
+
+// A fresh console and an empty catalogue in this process.
+inline void fresh(uint16_t files = 400, uint16_t subdirs = 60, uint16_t disks = 20)
+{
+    screenfix::fresh(0);
+    catbuild::fresh(files, subdirs, disks);
+}
+
+} // namespace idxfix
