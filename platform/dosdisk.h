@@ -5,11 +5,12 @@
 #include <cstdint>
 
 // DOS error codes the services return (carry set).
-constexpr int doserr_nofile = 2;     // file not found
-constexpr int doserr_nopath = 3;     // path not found
-constexpr int doserr_access = 5;     // access denied (writing on a FAT drive, read-only image)
-constexpr int doserr_baddrive = 15;  // invalid drive
-constexpr int doserr_nomore = 18;    // no more files
+constexpr int doserr_nofile = 2;    // file not found
+constexpr int doserr_nopath = 3;    // path not found
+constexpr int doserr_access = 5;    // access denied (writing on a FAT drive, read-only image)
+constexpr int doserr_baddrive = 15; // invalid drive
+constexpr int doserr_nomore = 18;   // no more files
+constexpr int doserr_notready = 21; // drive not ready (no disk, unreadable medium)
 
 // File attribute bits.
 constexpr uint8_t fa_rdonly = 0x01, fa_hidden = 0x02, fa_system = 0x04, fa_label = 0x08,
@@ -35,30 +36,30 @@ struct dosdta {
 #pragma pack(pop)
 static_assert(sizeof(dosdta) == 43);
 
-void dos_setdta(void *dta);                 // 1Ah: later searches write there (43 bytes, or 44+ for FCB finds)
-int dos_findfirst(const char *path, int attr);  // 4Eh: 0, or a DOS error (2, 3, 18, ...)
-int dos_findnext();                         // 4Fh: 0, or 18 when no more entries
+void dos_setdta(void *dta); // 1Ah: later searches write there (43 bytes, or 44+ for FCB finds)
+int dos_findfirst(const char *path, int attr); // 4Eh: 0, or a DOS error (2, 3, 18, ...)
+int dos_findnext();                            // 4Fh: 0, or 18 when no more entries
 
 // FCB services on an extended FCB (byte 0 0xFF, 6 attribute, 7 drive 0=current,
 // 8..18 name, 24..34 new name). Results are AL: 0 success, 0xFF failure.
 // The FCB find writes an extended directory entry into the transfer area:
 // 0..6 the FCB header, 7 drive, 8..18 the 11-character name, then the entry.
-int dos_fcbfind(uint8_t *xfcb);     // 11h
-int dos_fcbcreate(uint8_t *xfcb);   // 16h
-int dos_fcbclose(uint8_t *xfcb);    // 10h
-int dos_fcbrename(uint8_t *xfcb);   // 17h
+int dos_fcbfind(uint8_t *xfcb);   // 11h
+int dos_fcbcreate(uint8_t *xfcb); // 16h
+int dos_fcbclose(uint8_t *xfcb);  // 10h
+int dos_fcbrename(uint8_t *xfcb); // 17h
 
-void dos_diskreset();               // 0Dh: changed images and devices are opened again
+void dos_diskreset(); // 0Dh: changed images and devices are opened again
 
 struct dosfree {
-    uint16_t ax;  // sectors per cluster, 0xFFFF: invalid drive
-    uint16_t bx;  // available clusters
-    uint16_t cx;  // bytes per sector
-    uint16_t dx;  // total clusters
+    uint16_t ax; // sectors per cluster, 0xFFFF: invalid drive
+    uint16_t bx; // available clusters
+    uint16_t cx; // bytes per sector
+    uint16_t dx; // total clusters
 };
-dosfree dos_getfree(int drive);     // 36h; drive 0 = current
+dosfree dos_getfree(int drive); // 36h; drive 0 = current
 
-int dos_getdrive();                 // 19h: current drive, 0-based
+int dos_getdrive(); // 19h: current drive, 0-based
 
 // 4408h: returns 0 and sets *fixed (0 removable, 1 fixed), or a DOS error (15).
 int dos_isfixed(int drive, int *fixed);

@@ -1,0 +1,78 @@
+// Disk changers: a list of images for one drive. The hot key puts the next
+// one in (wrapping after the last); a missing image is an empty drive.
+#include <string>
+#include <vector>
+
+#include "platform/drivemap.h"
+
+namespace
+{
+
+struct changer : drvsrc {
+    std::vector<std::string> paths;
+    bool ro;
+    size_t cur = 0;
+    drvsrc *disk = nullptr; // the image inserted now, opened on first use
+
+    changer(const std::vector<std::string> &p, bool ro_) : paths(p), ro(ro_) {}
+    ~changer() override { delete disk; }
+
+    // The inserted image, or nullptr for an empty list.
+    drvsrc *in()
+    {
+        if (!disk && cur < paths.size()) disk = fatimg_new(paths[cur], 0, ro);
+        return disk;
+    }
+
+    bool fixed() const override { return false; }
+    int ready() override { return in() ? disk->ready() : abserr_notready; }
+    int listdir(const dospath &dir, std::vector<dosentry> &out) override
+    {
+        return in() ? disk->listdir(dir, out) : doserr_nopath;
+    }
+    int absread(uint32_t sector, void *buf) override
+    {
+        return in() ? disk->absread(sector, buf) : abserr_notready;
+    }
+    int space(diskspace *out) override { return in() ? disk->space(out) : doserr_notready; }
+    int getlabel(dosentry *out) override { return in() ? disk->getlabel(out) : doserr_notready; }
+    int putlabel(const char label[11]) override
+    {
+        return in() ? disk->putlabel(label) : doserr_notready;
+    }
+    FILE *open(const dospath &path, const char *mode, int *err) override
+    {
+        if (in()) return disk->open(path, mode, err);
+        *err = doserr_notready;
+        return nullptr;
+    }
+    int rename(const dospath &, const dospath &) override { return doserr_access; }
+    int unlink(const dospath &) override { return doserr_access; }
+    int hostpath(const dospath &, bool, std::string *) override { return doserr_access; }
+    void reset() override
+    {
+        if (disk) disk->reset();
+    }
+
+    void nextimage() override
+    {
+        if (paths.empty()) return;
+        delete disk;
+        disk = nullptr;
+        cur = (cur + 1) % paths.size();
+    }
+
+    std::string title() const override
+    {
+        if (cur >= paths.size()) return "(empty)";
+        const std::string &p = paths[cur];
+        return p.substr(p.rfind('/') + 1);
+    }
+};
+
+} // namespace
+
+drvsrc *changer_new(const std::vector<std::string> &paths, bool ro)
+{
+    return new changer(paths, ro);
+}

@@ -1,0 +1,244 @@
+// DOS disk services over the drive map: searches with DOS wildcard and
+// attribute rules, label calls on extended FCBs, reset, free space, the
+// current drive, the removable query and the absolute read.
+#include "platform/dosdisk.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/conio.h"
+#include "platform/dospath.h"
+#include "platform/drivemap.h"
+
+namespace
+{
+
+constexpr int nslots = 64; // searches kept at once; the oldest is reused first
+
+// The entries one find first matched; find next walks them.
+struct search {
+    uint16_t gen = 0; // changes when the slot is reused, so stale searches end
+    std::vector<dosentry> hits;
+};
+
+struct diskstate {
+    uint8_t *dta = nullptr;
+    search slots[nslots];
+    int nextslot = 0;
+    uint16_t gen = 0;
+};
+diskstate dsk;
+
+// Search state in the first 21 bytes of the found-entry record.
+//   OFFSET SIZE DESCRIPTION
+//        0    1 drive, 1-based
+//        1    1 slot
+//        2    2 slot generation
+//        4    4 index of the next entry
+//        8   13 unused (zero)
+struct findstate {
+    uint8_t drive;
+    uint8_t slot;
+    uint16_t gen;
+    uint32_t next;
+};
+
+// DOS attribute rules: attribute 8 alone finds only the label; otherwise
+// hidden, system and directory entries need their bit in the search attribute,
+// and label entries the label bit.
+bool attrmatch(uint8_t entry, int search)
+{
+    if (search == fa_label) return entry & fa_label;
+    if (entry & fa_label) return search & fa_label;
+    return (entry & (fa_hidden | fa_system | fa_dir) & ~search) == 0;
+}
+
+// The source of a drive, ready: 0, or doserr_baddrive / doserr_notready.
+int readysrc(int drive0, drvsrc **src)
+{
+    *src = drive_get(drive0);
+    if (!*src) return (drive0 == 0 || drive0 == 1) ? doserr_notready : doserr_baddrive;
+    return (*src)->ready() == 0 ? 0 : doserr_notready;
+}
+
+void putfound(const findstate &fs, const dosentry &e)
+{
+    auto *d = reinterpret_cast<dosdta *>(dsk.dta);
+    memset(d->state, 0, sizeof d->state);
+    memcpy(d->state, &fs, sizeof fs);
+    d->attr = e.attr;
+    d->time = e.time;
+    d->date = e.date;
+    d->size = e.size;
+    std::string n = fcbdisplay(e.fcbname);
+    memset(d->name, 0, sizeof d->name);
+    memcpy(d->name, n.data(), std::min(n.size(), sizeof d->name - 1));
+}
+
+int nextfound(findstate fs)
+{
+    if (fs.slot >= nslots || dsk.slots[fs.slot].gen != fs.gen) return doserr_nomore;
+    search &s = dsk.slots[fs.slot];
+    if (fs.next >= s.hits.size()) {
+        s.hits.clear();
+        return doserr_nomore;
+    }
+    const dosentry &e = s.hits[fs.next++];
+    putfound(fs, e);
+    return 0;
+}
+
+// The drive (1-based) an extended FCB names, with its source.
+int fcbdrive(const uint8_t *xfcb, drvsrc **src, int *drive1)
+{
+    if (xfcb[0] != 0xFF || !(xfcb[6] & fa_label))
+        return doserr_access; // only the volume label is reached through FCBs
+    drivemap_init();
+    *drive1 = xfcb[7] ? xfcb[7] : dmap.curdrive + 1;
+    return readysrc(*drive1 - 1, src);
+}
+
+} // namespace
+
+void dos_setdta(void *dta)
+{
+    dsk.dta = static_cast<uint8_t *>(dta);
+}
+
+int dos_findfirst(const char *path, int attr)
+{
+    dos_breakcheck();
+    int drive0;
+    dospath p;
+    int rc = dos_parsepath(path, &drive0, &p);
+    if (rc != 0) return rc;
+    if (p.comps.empty()) return doserr_nopath;
+    char pat[11];
+    std::string last = p.comps.back();
+    p.comps.pop_back();
+    if (!fcbform(last, pat)) return doserr_nofile;
+    drvsrc *src;
+    if ((rc = readysrc(drive0, &src)) != 0) return rc;
+    std::vector<dosentry> all;
+    if ((rc = src->listdir(p, all)) != 0) return rc;
+    search &s = dsk.slots[dsk.nextslot];
+    findstate fs{uint8_t(drive0 + 1), uint8_t(dsk.nextslot), ++dsk.gen, 0};
+    dsk.nextslot = (dsk.nextslot + 1) % nslots;
+    s.gen = fs.gen;
+    s.hits.clear();
+    for (auto &e : all)
+        if (attrmatch(e.attr, attr) && fcbmatch(pat, e.fcbname)) s.hits.push_back(std::move(e));
+    return nextfound(fs) == 0 ? 0 : doserr_nomore;
+}
+
+int dos_findnext()
+{
+    dos_breakcheck();
+    findstate fs;
+    memcpy(&fs, reinterpret_cast<dosdta *>(dsk.dta)->state, sizeof fs);
+    return nextfound(fs);
+}
+
+int dos_fcbfind(uint8_t *xfcb)
+{
+    dos_breakcheck();
+    drvsrc *src;
+    int drive1;
+    dosentry e;
+    if (fcbdrive(xfcb, &src, &drive1) != 0 || src->getlabel(&e) != 0) return 0xFF;
+    if (!fcbmatch(reinterpret_cast<char *>(xfcb + 8), e.fcbname)) return 0xFF;
+    // The extended entry: the FCB header, the drive, then the directory entry.
+    uint8_t *d = dsk.dta;
+    memset(d, 0, 40);
+    d[0] = 0xFF;
+    d[6] = xfcb[6];
+    d[7] = uint8_t(drive1);
+    memcpy(d + 8, e.fcbname, 11);
+    d[19] = e.attr;
+    memcpy(d + 30, &e.time, 2);
+    memcpy(d + 32, &e.date, 2);
+    return 0;
+}
+
+int dos_fcbcreate(uint8_t *xfcb)
+{
+    dos_breakcheck();
+    drvsrc *src;
+    int drive1;
+    dosentry e;
+    if (fcbdrive(xfcb, &src, &drive1) != 0 || src->getlabel(&e) != doserr_nofile)
+        return 0xFF; // never a second label
+    return src->putlabel(reinterpret_cast<char *>(xfcb + 8)) == 0 ? 0 : 0xFF;
+}
+
+int dos_fcbclose(uint8_t *xfcb)
+{
+    // Label writes are complete and flushed when create returns.
+    return xfcb[0] == 0xFF && (xfcb[6] & fa_label) ? 0 : 0xFF;
+}
+
+int dos_fcbrename(uint8_t *xfcb)
+{
+    dos_breakcheck();
+    drvsrc *src;
+    int drive1;
+    dosentry e;
+    if (fcbdrive(xfcb, &src, &drive1) != 0 || src->getlabel(&e) != 0) return 0xFF;
+    if (!fcbmatch(reinterpret_cast<char *>(xfcb + 8), e.fcbname)) return 0xFF;
+    char name[11];
+    for (int i = 0; i < 11; i++) // '?' in the new name keeps the old character
+        name[i] = xfcb[24 + i] == '?' ? e.fcbname[i] : char(xfcb[24 + i]);
+    return src->putlabel(name) == 0 ? 0 : 0xFF;
+}
+
+void dos_diskreset()
+{
+    dos_breakcheck();
+    drivemap_init();
+    for (auto *d : dmap.drives)
+        if (d) d->reset();
+}
+
+dosfree dos_getfree(int drive)
+{
+    dos_breakcheck();
+    drivemap_init();
+    int d0 = drive == 0 ? dmap.curdrive : drive - 1;
+    drvsrc *src;
+    diskspace sp;
+    if (readysrc(d0, &src) != 0 || src->space(&sp) != 0 || sp.bps > 0xFFFF)
+        return {0xFFFF, 0, 0, 0};
+    // DOS counts in 16 bits: bigger disks report bigger clusters.
+    while (sp.totclus > 0xFFFF && sp.spc < 128) {
+        sp.spc *= 2;
+        sp.totclus /= 2;
+        sp.freeclus /= 2;
+    }
+    auto clamp = [](uint64_t v) { return uint16_t(v > 0xFFFF ? 0xFFFF : v); };
+    return {uint16_t(sp.spc), clamp(sp.freeclus), uint16_t(sp.bps), clamp(sp.totclus)};
+}
+
+int dos_getdrive()
+{
+    drivemap_init();
+    return dmap.curdrive;
+}
+
+int dos_isfixed(int drive, int *fixed)
+{
+    drivemap_init();
+    int d0 = drive == 0 ? dmap.curdrive : drive - 1;
+    drvsrc *src = drive_get(d0);
+    if (!src && d0 != 0 && d0 != 1) return doserr_baddrive;
+    *fixed = src && src->fixed() ? 1 : 0;
+    return 0;
+}
+
+int dos_absread(int drive0, uint32_t sector, void *buf)
+{
+    dos_breakcheck();
+    drvsrc *src = drive_get(drive0);
+    if (!src) return (drive0 == 0 || drive0 == 1) ? abserr_notready : abserr_badunit;
+    int rc = src->ready();
+    return rc != 0 ? rc : src->absread(sector, buf);
+}

@@ -1,0 +1,167 @@
+// DOS file services over the drive map: streams on every drive, rename and
+// delete on host drives, the safe replacement of a file, and the printer.
+#include "platform/dosfile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/dosdisk.h"
+#include "platform/dospath.h"
+#include "platform/dosstream.h"
+#include "platform/drivemap.h"
+
+namespace
+{
+
+constexpr int doserr_writefault = 29;
+
+// A temporary file of the safe replacement, until it is committed or discarded.
+struct tempfile {
+    FILE *fp;
+    int fd;
+    std::string path;
+};
+
+struct filestate {
+    std::vector<tempfile> temps;
+};
+filestate fst;
+
+// The drive source and path of a DOS name: 0, or a DOS error.
+int locate(const char *name, drvsrc **src, dospath *p)
+{
+    int d;
+    int rc = dos_parsepath(name, &d, p);
+    if (rc != 0) return rc;
+    *src = drive_get(d);
+    if (!*src) return (d == 0 || d == 1) ? doserr_notready : doserr_baddrive;
+    if (p->comps.empty()) return doserr_nofile;
+    return (*src)->ready() == 0 ? 0 : doserr_notready;
+}
+
+// The printer device: PRN or LPT1, with or without a colon.
+bool isprinter(const char *name)
+{
+    std::string n;
+    for (const char *s = name; *s && *s != ':'; s++)
+        n += dosupper(*s);
+    return n == "PRN" || n == "LPT1";
+}
+
+// PRN: ZORVPRN names a file (appended) or |command; default |lpr when lpr exists.
+FILE *openprinter(int *err)
+{
+    const char *v = getenv("ZORVPRN");
+    std::string target = v && *v ? v : "";
+    if (target.empty() && access("/usr/bin/lpr", X_OK) == 0) target = "|lpr";
+    FILE *fp = nullptr;
+    if (target.empty())
+        fp = nullptr;
+    else if (target[0] == '|')
+        fp = popen(target.c_str() + 1, "w");
+    else
+        fp = fopen(target.c_str(), "a");
+    if (!fp) *err = doserr_access;
+    return fp;
+}
+
+int tempindex(FILE *fp)
+{
+    for (size_t i = 0; i < fst.temps.size(); i++)
+        if (fst.temps[i].fp == fp) return int(i);
+    return -1;
+}
+
+} // namespace
+
+FILE *dos_fopen(const char *name, const char *mode, int *err)
+{
+    int dummy;
+    if (!err) err = &dummy;
+    if (isprinter(name)) return openprinter(err);
+    drvsrc *src;
+    dospath p;
+    int rc = locate(name, &src, &p);
+    if (rc != 0) return *err = rc, nullptr;
+    return src->open(p, mode, err);
+}
+
+int dos_rename(const char *from, const char *to)
+{
+    drvsrc *a, *b;
+    dospath pa, pb;
+    int rc = locate(from, &a, &pa);
+    if (rc == 0) rc = locate(to, &b, &pb);
+    if (rc != 0) return rc;
+    if (a != b) return 17; // not the same device
+    return a->rename(pa, pb);
+}
+
+int dos_unlink(const char *name)
+{
+    drvsrc *src;
+    dospath p;
+    int rc = locate(name, &src, &p);
+    return rc != 0 ? rc : src->unlink(p);
+}
+
+FILE *dos_fcreatetemp(const char *name, int *err)
+{
+    int dummy;
+    if (!err) err = &dummy;
+    drvsrc *src;
+    dospath p;
+    std::string target;
+    int rc = locate(name, &src, &p);
+    if (rc == 0) rc = src->hostpath(p, false, &target);
+    if (rc != 0) return *err = rc, nullptr;
+    std::string dir = target.substr(0, target.rfind('/') + 1);
+    std::string tmp = dir + ".zorvtmp-XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return *err = dos_errno(errno), nullptr;
+    struct stat st;
+    mode_t um = umask(0);
+    umask(um);
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~um));
+    FILE *fp = dos_stream(fdio_new(fd), "wb", err);
+    if (!fp) {
+        unlink(tmp.c_str());
+        return nullptr;
+    }
+    fst.temps.push_back({fp, fd, tmp});
+    return fp;
+}
+
+int dos_fcommit(FILE *fp, const char *name)
+{
+    int i = tempindex(fp);
+    if (i < 0) return doserr_access;
+    tempfile t = fst.temps[size_t(i)];
+    fst.temps.erase(fst.temps.begin() + i);
+    bool ok = fflush(fp) == 0 && !ferror(fp) && fsync(t.fd) == 0;
+    ok = (fclose(fp) == 0) && ok;
+    drvsrc *src;
+    dospath p;
+    std::string target;
+    int rc = ok ? locate(name, &src, &p) : doserr_writefault;
+    if (rc == 0) rc = src->hostpath(p, false, &target);
+    if (rc == 0 && ::rename(t.path.c_str(), target.c_str()) != 0) rc = dos_errno(errno);
+    if (rc != 0) unlink(t.path.c_str());
+    return rc;
+}
+
+int dos_fdiscard(FILE *fp)
+{
+    int i = tempindex(fp);
+    if (i < 0) return doserr_access;
+    std::string path = fst.temps[size_t(i)].path;
+    fst.temps.erase(fst.temps.begin() + i);
+    fclose(fp);
+    return unlink(path.c_str()) == 0 ? 0 : dos_errno(errno);
+}

@@ -1,0 +1,262 @@
+// Host directory drives: a Linux folder shown as a fixed DOS disk, with 8.3
+// names or NAME~N.EXT aliases, DOS attributes from the file type and mode,
+// and names resolved case-insensitively.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/dospath.h"
+#include "platform/dosstream.h"
+#include "platform/drivemap.h"
+#include "platform/hostname.h"
+
+namespace
+{
+
+// The packed DOS date and time of a host time, clamped to 1980-2107.
+void dosstamp(time_t t, uint16_t *date, uint16_t *time)
+{
+    struct tm tm;
+    if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
+        *date = (1 << 5) | 1;
+        *time = 0;
+        return;
+    }
+    if (tm.tm_year > 207) {
+        *date = uint16_t((127 << 9) | (12 << 5) | 31);
+        *time = uint16_t((23 << 11) | (59 << 5) | 29);
+        return;
+    }
+    *date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    *time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+// The sorted host names of one directory (without . and ..); false when it cannot be read.
+bool hostnames(const std::string &dir, std::vector<std::string> *out)
+{
+    DIR *d = opendir(dir.c_str());
+    if (!d) return false;
+    out->clear();
+    while (struct dirent *e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) out->push_back(e->d_name);
+    closedir(d);
+    std::sort(out->begin(), out->end());
+    return true;
+}
+
+bool asciieq(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (dosupper(a[i]) != dosupper(b[i])) return false;
+    return true;
+}
+
+struct hostdir : drvsrc {
+    std::string root; // host path of the root, no trailing slash ("" for /)
+    std::string cwd;  // current directory below the root, "" or "a/b"
+
+    hostdir(const std::string &r, const std::string &c) : root(r), cwd(c)
+    {
+        while (!root.empty() && root.back() == '/')
+            root.pop_back();
+    }
+
+    std::string join(const std::vector<std::string> &stack) const
+    {
+        std::string s = root;
+        for (auto &c : stack)
+            s += "/" + c;
+        return s.empty() ? "/" : s;
+    }
+
+    // The host name in dir that a DOS component stands for.
+    static bool lookup(const std::string &dir, const std::string &comp, std::string *hit)
+    {
+        std::vector<std::string> names;
+        if (!hostnames(dir, &names)) return false;
+        std::string want = cp437_to_host(comp);
+        for (auto &n : names)
+            if (n == want) return *hit = n, true;
+        std::string up;
+        for (char c : comp)
+            up += dosupper(c);
+        std::vector<std::string> dos = dosnames(names);
+        for (size_t i = 0; i < names.size(); i++)
+            if (dos[i] == up) return *hit = names[i], true;
+        for (auto &n : names)
+            if (asciieq(n, want)) return *hit = n, true;
+        return false;
+    }
+
+    // The host path of a DOS path; with maynew the last component may be a new name.
+    int resolve(const dospath &p, bool maynew, std::string *out) const
+    {
+        std::vector<std::string> stack;
+        if (!p.absolute && !cwd.empty()) {
+            size_t a = 0;
+            for (size_t b; (b = cwd.find('/', a)) != std::string::npos; a = b + 1)
+                stack.push_back(cwd.substr(a, b - a));
+            stack.push_back(cwd.substr(a));
+        }
+        for (size_t i = 0; i < p.comps.size(); i++) {
+            const std::string &c = p.comps[i];
+            bool last = i + 1 == p.comps.size();
+            if (c == ".") continue;
+            if (c == "..") {
+                if (!stack.empty()) stack.pop_back();
+                continue;
+            }
+            std::string hit;
+            if (!lookup(join(stack), c, &hit)) {
+                if (!(last && maynew)) return last ? doserr_nofile : doserr_nopath;
+                hit = cp437_to_host(c);
+            }
+            stack.push_back(hit);
+        }
+        *out = join(stack);
+        return 0;
+    }
+
+    // One host entry as DOS shows it.
+    static bool entry(const std::string &dir, const std::string &name, dev_t parentdev, dosentry *e)
+    {
+        std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) return false;
+        e->attr = 0;
+        if (S_ISLNK(st.st_mode)) {
+            struct stat t;
+            bool ok = stat(path.c_str(), &t) == 0;
+            e->attr = (ok && S_ISDIR(t.st_mode)) ? fa_system | fa_dir : fa_system;
+            if (ok && S_ISREG(t.st_mode)) {
+                st = t;
+                e->attr = 0;
+            }
+        }
+        if (e->attr == 0) {
+            if (S_ISDIR(st.st_mode))
+                e->attr = st.st_dev != parentdev ? fa_system | fa_dir : fa_dir;
+            else if (S_ISREG(st.st_mode))
+                e->attr = fa_arch | ((st.st_mode & S_IWUSR) ? 0 : fa_rdonly);
+            else
+                e->attr = fa_system;
+        }
+        dosstamp(st.st_mtime, &e->date, &e->time);
+        uint64_t sz = S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
+        e->size = sz > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(sz);
+        e->cluster = 0;
+        e->host = name;
+        return true;
+    }
+
+    bool fixed() const override { return true; }
+
+    int ready() override
+    {
+        struct stat st;
+        return stat(join({}).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : abserr_notready;
+    }
+
+    int listdir(const dospath &dir, std::vector<dosentry> &out) override
+    {
+        std::string h;
+        if (resolve(dir, false, &h) != 0) return doserr_nopath;
+        struct stat st;
+        std::vector<std::string> names;
+        if (stat(h.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !hostnames(h, &names))
+            return doserr_nopath;
+        std::vector<std::string> dos = dosnames(names);
+        out.clear();
+        if (h != join({}))
+            for (const char *dot : {".", ".."}) {
+                dosentry e{};
+                memset(e.fcbname, ' ', 11);
+                memcpy(e.fcbname, dot, strlen(dot));
+                e.attr = fa_dir;
+                dosstamp(st.st_mtime, &e.date, &e.time);
+                out.push_back(e);
+            }
+        for (size_t i = 0; i < names.size(); i++) {
+            dosentry e{};
+            if (!entry(h, names[i], st.st_dev, &e)) continue;
+            fcbform(dos[i], e.fcbname);
+            out.push_back(e);
+        }
+        return 0;
+    }
+
+    int absread(uint32_t, void *) override { return abserr_badmedia; }
+
+    int space(diskspace *out) override
+    {
+        struct statvfs v;
+        if (statvfs(join({}).c_str(), &v) != 0) return doserr_nopath;
+        uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
+        out->bps = unit % 512 == 0 ? 512 : uint32_t(unit);
+        out->spc = uint32_t(unit / out->bps);
+        out->totclus = v.f_blocks;
+        out->freeclus = v.f_bavail;
+        return 0;
+    }
+
+    int getlabel(dosentry *) override { return doserr_nofile; }
+    int putlabel(const char *) override { return doserr_access; }
+
+    FILE *open(const dospath &path, const char *mode, int *err) override
+    {
+        int flags;
+        if (!dos_modeflags(mode, &flags)) return *err = 12, nullptr; // invalid access code
+        std::string h;
+        int rc = resolve(path, (flags & O_CREAT) != 0, &h);
+        if (rc != 0) return *err = rc, nullptr;
+        struct stat st;
+        if (stat(h.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *err = doserr_access, nullptr;
+        int fd = ::open(h.c_str(), flags | O_CLOEXEC, 0666);
+        if (fd < 0) return *err = dos_errno(errno), nullptr;
+        return dos_stream(fdio_new(fd), mode, err);
+    }
+
+    int rename(const dospath &from, const dospath &to) override
+    {
+        std::string a, b;
+        int rc = resolve(from, false, &a);
+        if (rc == 0) rc = resolve(to, true, &b);
+        if (rc != 0) return rc;
+        struct stat st;
+        if (lstat(b.c_str(), &st) == 0)
+            return doserr_access; // DOS never renames over an existing name
+        return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : dos_errno(errno);
+    }
+
+    int unlink(const dospath &path) override
+    {
+        std::string h;
+        int rc = resolve(path, false, &h);
+        if (rc != 0) return rc;
+        struct stat st;
+        if (lstat(h.c_str(), &st) != 0) return doserr_nofile;
+        if (S_ISDIR(st.st_mode)) return doserr_access;
+        return ::unlink(h.c_str()) == 0 ? 0 : dos_errno(errno);
+    }
+
+    int hostpath(const dospath &path, bool mustexist, std::string *out) override
+    {
+        return resolve(path, !mustexist, out);
+    }
+
+    void reset() override {}
+};
+
+} // namespace
+
+drvsrc *hostdir_new(const std::string &root, const std::string &cwd)
+{
+    return new hostdir(root, cwd);
+}

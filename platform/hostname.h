@@ -1,0 +1,19 @@
+// Host names as DOS sees them: UTF-8 to CP437 and back, valid 8.3 names, and
+// the NAME~N.EXT aliases of the names that are not.
+#pragma once
+#include <string>
+#include <vector>
+
+// The CP437 form of a UTF-8 host name; false when a character has none.
+bool host_to_cp437(const std::string &utf8, std::string *out);
+// The UTF-8 form of a CP437 name.
+std::string cp437_to_host(const std::string &cp);
+
+// True for an upper-case name DOS can hold as it is (1-8 characters, an
+// optional dot and 1-3 more, only characters valid in DOS names).
+bool valid83(const std::string &cp);
+
+// The DOS names of one directory's host names, which must be sorted by byte
+// order: valid 8.3 names stay, every other name (and a second name that
+// differs from a kept one only in case) gets a unique NAME~N.EXT alias.
+std::vector<std::string> dosnames(const std::vector<std::string> &sorted);
