@@ -3,6 +3,7 @@
 // exit status, plus the screen as it stood at every key read.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,33 +18,43 @@
 // after the colon) are queued at once, before the program asks, so a flush or
 // status poll can see them.
 struct session {
-    std::vector<std::string> args;                            // argv[1..]
-    std::vector<std::string> keys;                            // the key script
-    std::vector<std::pair<std::string, std::string>> env;     // set in the child
-    std::string cwd;           // working directory; default: a fresh folder under build/
-    int timeout_s = 30;        // watchdog
+    std::vector<std::string> args;                        // argv[1..]
+    std::vector<std::string> keys;                        // the key script
+    std::vector<std::pair<std::string, std::string>> env; // set in the child
+    std::string cwd;    // working directory; default: a fresh folder under build/
+    int timeout_s = 30; // watchdog
 };
 
 struct screenshot {
     int status = -1;           // exit status given to pc_exit
     bool script_ended = false; // the run ended because the script ran out at a key read
     bool timed_out = false;    // the watchdog ended it
+    int signal = 0;            // the run died of this signal (no final screen then)
     int rows = 25;
-    std::vector<std::string> text;               // rows x 80 characters (CP437 bytes)
-    std::vector<std::vector<uint8_t>> attr;      // rows x 80 attributes
-    int currow = 0, curcol = 0;                  // hardware cursor
-    std::vector<std::string> frames;  // the whole screen (rows joined by '\n') at each key read
+    std::vector<std::string> text;          // rows x 80 characters (CP437 bytes)
+    std::vector<std::vector<uint8_t>> attr; // rows x 80 attributes
+    int currow = 0, curcol = 0;             // hardware cursor
+    std::vector<std::string> frames; // the whole screen (rows joined by '\n') at each key read
 
-    std::string row(int r) const;                // text of row r, trailing blanks removed
-    std::string all() const;                     // every row, trailing blanks removed, joined by '\n'
-    bool contains(const std::string &s) const;   // on the final screen
-    bool seen(const std::string &s) const;       // on the final screen or any frame
+    std::string row(int r) const;              // text of row r, trailing blanks removed
+    std::string all() const;                   // every row, trailing blanks removed, joined by '\n'
+    bool contains(const std::string &s) const; // on the final screen
+    bool seen(const std::string &s) const;     // on the final screen or any frame
 };
 
 // Runs the program (zmain) with the script. The harness sets TERM, clears
 // COMSPEC and SHELL, ZORVCNF, ZORVDIR, ZORVDRIVES, ZORVHEAP and ZORVCLOCK
 // unless s.env gives them, and pins ZORVCLOCK to 1988-07-01 09:00:00 by default.
 screenshot run_session(const session &s);
+
+// Runs fn instead of the program, in a forked child on the headless console
+// with the script, environment and folder of s (the child starts from the
+// test's globals as they stand). fn returning ends the run with status 0.
+screenshot run_child(const session &s, const std::function<void()> &fn);
+
+// The test binary's own main calls this first: in a session child it runs
+// the program and never returns; otherwise it returns false.
+bool harness_child(int argc, char **argv);
 
 // A fresh empty folder under build/test-tmp/ for one test.
 std::string scratchdir(const std::string &name);

@@ -1,0 +1,151 @@
+// DOS console services: direct console I/O, string output, status and flush,
+// the Ctrl-C check every other DOS call makes, and handle 1's device word.
+#include "platform/conio.h"
+
+#include <ctime>
+
+#include "platform/ansi.h"
+#include "platform/constate.h"
+#include "platform/keydecode.h"
+#include "platform/keyq.h"
+#include "platform/vstate.h"
+
+consolestate con;
+
+namespace
+{
+
+constexpr int64_t pollgap = 20'000'000; // ns between input polls of the Ctrl-C check
+
+bool ishotkey(int k)
+{
+    return k == key_ctrlf4 || k == key_f12;
+}
+
+// Hot keys at the head of the input are acted on and taken away.
+void takehotkeys()
+{
+    while (ishotkey(kq_peek())) {
+        kq_pop();
+        if (con.hotkey) con.hotkey();
+    }
+}
+
+void runbreak()
+{
+    if (con.brk) con.brk();
+}
+
+} // namespace
+
+int64_t con_now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void con_sigint()
+{
+    if (con.brk)
+        con.brk();
+    else
+        con.sigint = 1;
+}
+
+void dos_breakcheck()
+{
+    int64_t now = con_now();
+    if (now - con.lastpoll >= pollgap) {
+        con.lastpoll = now;
+        kq_poll();
+        video_tick();
+    }
+    if (kq_peek() == 3) {
+        kq_pop();
+        runbreak();
+    }
+}
+
+void dos_conout(int c)
+{
+    // DL = FFh asks function 06h for input instead; nothing is written.
+    if ((c & 0xFF) == 0xFF) return;
+    ansi_put(static_cast<uint8_t>(c));
+    video_tick();
+}
+
+int dos_conin()
+{
+    if (con.pendingscan >= 0) {
+        int s = con.pendingscan;
+        con.pendingscan = -1;
+        return s;
+    }
+    for (;;) {
+        if (kq_peek() < 0) kq_wait();
+        int k = kq_pop();
+        if (k < 0) continue;
+        if (ishotkey(k)) {
+            if (con.hotkey) con.hotkey();
+            continue;
+        }
+        if (k > 0xFF) {
+            con.pendingscan = k >> 8;
+            return 0;
+        }
+        if (k != 0) return k;
+    }
+}
+
+void dos_strout(const char *s)
+{
+    dos_breakcheck();
+    int n = 0;
+    while (s[n] && s[n] != '$')
+        n++;
+    ansi_write(s, n);
+}
+
+int dos_kbhit()
+{
+    kq_idle();
+    dos_breakcheck();
+    takehotkeys();
+    return con.pendingscan >= 0 || kq_peek() >= 0;
+}
+
+void dos_kbflush()
+{
+    dos_breakcheck();
+    kq_poll();
+    kq_clear();
+}
+
+int dos_getdevinfo(int handle, uint16_t *info)
+{
+    dos_breakcheck();
+    if (handle < 0 || handle > 2) return 6; // invalid handle
+    *info = con.devinfo;
+    return 0;
+}
+
+int dos_setdevinfo(int handle, uint16_t info)
+{
+    dos_breakcheck();
+    if (handle < 0 || handle > 2) return 6;
+    if (info >> 8) return 1; // DH must be zero
+    // Bit 7 says "device" and cannot be changed; the rest is bookkeeping.
+    con.devinfo = static_cast<uint16_t>((con.devinfo & 0xFF80) | (info & 0x7F));
+    return 0;
+}
+
+void dos_setbreak(breakhandler h)
+{
+    con.brk = h;
+}
+
+int dos_version()
+{
+    return 500;
+}

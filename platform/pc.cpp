@@ -1,0 +1,34 @@
+// Leaving the emulated PC, its hooks, and the window title.
+#include "platform/pc.h"
+
+#include <cstdlib>
+
+#include "platform/constate.h"
+#include "platform/term.h"
+
+namespace
+{
+pc_exithook exithook = nullptr;
+}
+
+void pc_setexithook(pc_exithook hook)
+{
+    exithook = hook;
+}
+
+void pc_sethotkey(pc_hotkeyfn fn)
+{
+    con.hotkey = fn;
+}
+
+[[noreturn]] void pc_exit(int status)
+{
+    if (exithook) exithook(status);
+    term_restore();
+    exit(status);
+}
+
+void pc_settitle(const char *title)
+{
+    term_settitle(title);
+}

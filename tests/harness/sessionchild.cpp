@@ -1,0 +1,154 @@
+// The child side of a session run: the headless console with the script, the
+// hooks that send frames and the final screen to the parent, the watchdog.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/mainstate.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "platform/vstate.h"
+#include "tests/harness/session.h"
+#include "tests/harness/sessionpriv.h"
+#include "tests/harness/wire.h"
+
+namespace
+{
+
+struct childstate {
+    int fd = -1;      // result pipe
+    int timeout = 30; // watchdog seconds, re-armed at every key read
+    uint8_t msg[wire_maxmsg];
+};
+childstate child;
+
+void put32(uint8_t *p, uint32_t v)
+{
+    memcpy(p, &v, 4);
+}
+
+void sendall(const uint8_t *p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(child.fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+const uint16_t *screencells()
+{
+    return video_cells(vid.visible);
+}
+
+void sendframe()
+{
+    int rows = video_rows();
+    const uint16_t *c = screencells();
+    uint8_t *p = child.msg;
+    p[0] = wire_frame;
+    uint32_t len = 1 + rows * ncols;
+    put32(p + 1, len);
+    p[5] = static_cast<uint8_t>(rows);
+    for (int i = 0; i < rows * ncols; i++)
+        p[6 + i] = static_cast<uint8_t>(c[i] & 0xFF);
+    sendall(p, 5 + len);
+}
+
+// Also runs inside the watchdog's signal handler: write() and plain memory only.
+void sendend(int status, uint8_t flags)
+{
+    int rows = video_rows();
+    const uint16_t *c = screencells();
+    uint8_t *p = child.msg;
+    p[0] = wire_end;
+    uint32_t len = 4 + 1 + 1 + 2 + rows * ncols * 2;
+    put32(p + 1, len);
+    int32_t st = status;
+    memcpy(p + 5, &st, 4);
+    p[9] = flags;
+    p[10] = static_cast<uint8_t>(rows);
+    uint16_t cur = static_cast<uint16_t>(video_cursor(vid.visible));
+    memcpy(p + 11, &cur, 2);
+    memcpy(p + 13, c, rows * ncols * 2);
+    sendall(p, 5 + len);
+}
+
+void onexit(int status)
+{
+    sendend(status, hl_scriptended() ? wire_scriptended : 0);
+    _exit(0);
+}
+
+void onframe()
+{
+    alarm(static_cast<unsigned>(child.timeout));
+    sendframe();
+}
+
+void onalarm(int)
+{
+    sendend(-1, wire_timedout);
+    _exit(0);
+}
+
+// Reads the whole spec the parent wrote into fd.
+std::string readall(int fd)
+{
+    std::string s;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        s.append(buf, static_cast<size_t>(n));
+    }
+    return s;
+}
+
+[[noreturn]] void startprogram(const childspec &spec)
+{
+    std::vector<std::string> args = spec.args;
+    args.insert(args.begin(), "zorvelin");
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    zmain(static_cast<int>(args.size()), argv.data());
+}
+
+} // namespace
+
+void child_begin(int resultfd, int timeout, const std::vector<hlkey> &script)
+{
+    child.fd = resultfd;
+    child.timeout = timeout;
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGALRM, onalarm);
+    pc_initheadless(script);
+    pc_setexithook(onexit);
+    hl_setframehook(onframe);
+    alarm(static_cast<unsigned>(timeout));
+}
+
+bool harness_child(int, char **)
+{
+    const char *v = getenv(childvar);
+    if (!v) return false;
+    int specfd = -1, resultfd = -1;
+    if (sscanf(v, "%d:%d", &specfd, &resultfd) != 2) _exit(127);
+    unsetenv(childvar);
+    childspec spec;
+    if (!spec_decode(readall(specfd), &spec)) _exit(127);
+    close(specfd);
+    fcntl(resultfd, F_SETFD, FD_CLOEXEC);
+    child_begin(resultfd, spec.timeout, spec.script);
+    startprogram(spec);
+}
