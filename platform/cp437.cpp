@@ -1,0 +1,343 @@
+// Code page 437 to and from Unicode: the glyph table and its reverse look-up.
+#include "platform/cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace
+{
+
+// What the PC shows for each code. 0 is a blank; 1..31 and 127 are the
+// graphic characters the adapter's font has in those places.
+constexpr std::array<char32_t, 256> glyphs = {
+    // 0x00
+    0x0020,
+    0x263A,
+    0x263B,
+    0x2665,
+    0x2666,
+    0x2663,
+    0x2660,
+    0x2022,
+    0x25D8,
+    0x25CB,
+    0x25D9,
+    0x2642,
+    0x2640,
+    0x266A,
+    0x266B,
+    0x263C,
+    // 0x10
+    0x25BA,
+    0x25C4,
+    0x2195,
+    0x203C,
+    0x00B6,
+    0x00A7,
+    0x25AC,
+    0x21A8,
+    0x2191,
+    0x2193,
+    0x2192,
+    0x2190,
+    0x221F,
+    0x2194,
+    0x25B2,
+    0x25BC,
+    // 0x20 .. 0x7F: ASCII, then the house
+    0x20,
+    0x21,
+    0x22,
+    0x23,
+    0x24,
+    0x25,
+    0x26,
+    0x27,
+    0x28,
+    0x29,
+    0x2A,
+    0x2B,
+    0x2C,
+    0x2D,
+    0x2E,
+    0x2F,
+    0x30,
+    0x31,
+    0x32,
+    0x33,
+    0x34,
+    0x35,
+    0x36,
+    0x37,
+    0x38,
+    0x39,
+    0x3A,
+    0x3B,
+    0x3C,
+    0x3D,
+    0x3E,
+    0x3F,
+    0x40,
+    0x41,
+    0x42,
+    0x43,
+    0x44,
+    0x45,
+    0x46,
+    0x47,
+    0x48,
+    0x49,
+    0x4A,
+    0x4B,
+    0x4C,
+    0x4D,
+    0x4E,
+    0x4F,
+    0x50,
+    0x51,
+    0x52,
+    0x53,
+    0x54,
+    0x55,
+    0x56,
+    0x57,
+    0x58,
+    0x59,
+    0x5A,
+    0x5B,
+    0x5C,
+    0x5D,
+    0x5E,
+    0x5F,
+    0x60,
+    0x61,
+    0x62,
+    0x63,
+    0x64,
+    0x65,
+    0x66,
+    0x67,
+    0x68,
+    0x69,
+    0x6A,
+    0x6B,
+    0x6C,
+    0x6D,
+    0x6E,
+    0x6F,
+    0x70,
+    0x71,
+    0x72,
+    0x73,
+    0x74,
+    0x75,
+    0x76,
+    0x77,
+    0x78,
+    0x79,
+    0x7A,
+    0x7B,
+    0x7C,
+    0x7D,
+    0x7E,
+    0x2302,
+    // 0x80: accented letters and currency
+    0x00C7,
+    0x00FC,
+    0x00E9,
+    0x00E2,
+    0x00E4,
+    0x00E0,
+    0x00E5,
+    0x00E7,
+    0x00EA,
+    0x00EB,
+    0x00E8,
+    0x00EF,
+    0x00EE,
+    0x00EC,
+    0x00C4,
+    0x00C5,
+    // 0x90
+    0x00C9,
+    0x00E6,
+    0x00C6,
+    0x00F4,
+    0x00F6,
+    0x00F2,
+    0x00FB,
+    0x00F9,
+    0x00FF,
+    0x00D6,
+    0x00DC,
+    0x00A2,
+    0x00A3,
+    0x00A5,
+    0x20A7,
+    0x0192,
+    // 0xA0
+    0x00E1,
+    0x00ED,
+    0x00F3,
+    0x00FA,
+    0x00F1,
+    0x00D1,
+    0x00AA,
+    0x00BA,
+    0x00BF,
+    0x2310,
+    0x00AC,
+    0x00BD,
+    0x00BC,
+    0x00A1,
+    0x00AB,
+    0x00BB,
+    // 0xB0: shades and box drawing
+    0x2591,
+    0x2592,
+    0x2593,
+    0x2502,
+    0x2524,
+    0x2561,
+    0x2562,
+    0x2556,
+    0x2555,
+    0x2563,
+    0x2551,
+    0x2557,
+    0x255D,
+    0x255C,
+    0x255B,
+    0x2510,
+    // 0xC0
+    0x2514,
+    0x2534,
+    0x252C,
+    0x251C,
+    0x2500,
+    0x253C,
+    0x255E,
+    0x255F,
+    0x255A,
+    0x2554,
+    0x2569,
+    0x2566,
+    0x2560,
+    0x2550,
+    0x256C,
+    0x2567,
+    // 0xD0
+    0x2568,
+    0x2564,
+    0x2565,
+    0x2559,
+    0x2558,
+    0x2552,
+    0x2553,
+    0x256B,
+    0x256A,
+    0x2518,
+    0x250C,
+    0x2588,
+    0x2584,
+    0x258C,
+    0x2590,
+    0x2580,
+    // 0xE0: Greek and mathematics
+    0x03B1,
+    0x00DF,
+    0x0393,
+    0x03C0,
+    0x03A3,
+    0x03C3,
+    0x00B5,
+    0x03C4,
+    0x03A6,
+    0x0398,
+    0x03A9,
+    0x03B4,
+    0x221E,
+    0x03C6,
+    0x03B5,
+    0x2229,
+    // 0xF0
+    0x2261,
+    0x00B1,
+    0x2265,
+    0x2264,
+    0x2320,
+    0x2321,
+    0x00F7,
+    0x2248,
+    0x00B0,
+    0x2219,
+    0x00B7,
+    0x221A,
+    0x207F,
+    0x00B2,
+    0x25A0,
+    0x00A0,
+};
+static_assert(glyphs.size() == 256, "one glyph per code");
+
+// Characters typed on today's keyboards for the Greek letters the font draws:
+// the micro sign and mu, ohm and omega, German sharp s and beta, sigma and
+// n-ary sum look alike and were used for each other.
+struct alias {
+    char32_t u;
+    uint8_t code;
+};
+constexpr alias aliases[] = {
+    {0x03B2, 0xE1}, // beta
+    {0x03BC, 0xE6}, // mu
+    {0x2126, 0xEA}, // ohm sign
+    {0x2211, 0xE4}, // n-ary summation
+};
+
+// The upper half (and the aliases) sorted by character for a binary search.
+struct entry {
+    char32_t u;
+    uint8_t code;
+};
+constexpr size_t nupper = 128 + std::size(aliases);
+
+constexpr std::array<entry, nupper> make_upper()
+{
+    std::array<entry, nupper> t{};
+    for (size_t c = 128; c < 256; c++)
+        t[c - 128] = {glyphs[c], static_cast<uint8_t>(c)};
+    for (size_t i = 0; i < std::size(aliases); i++)
+        t[128 + i] = {aliases[i].u, aliases[i].code};
+    std::sort(t.begin(), t.end(), [](const entry &a, const entry &b) { return a.u < b.u; });
+    return t;
+}
+constexpr std::array<entry, nupper> upper = make_upper();
+
+constexpr bool unique_upper()
+{
+    for (size_t i = 1; i < upper.size(); i++)
+        if (upper[i].u == upper[i - 1].u) return false;
+    return true;
+}
+static_assert(unique_upper(), "each character has one code");
+static_assert(upper[0].u >= 0x80, "the upper half never shadows ASCII");
+
+} // namespace
+
+char32_t cp437_to_unicode(uint8_t c)
+{
+    return glyphs[c];
+}
+
+// ASCII and the controls are themselves. The graphic glyphs of 1..31 and 127
+// are not given their codes back: those codes are controls (a typed or named
+// musical note must not become a carriage return).
+int unicode_to_cp437(char32_t u)
+{
+    if (u < 0x80) return static_cast<int>(u);
+    auto it = std::lower_bound(upper.begin(), upper.end(), u,
+                               [](const entry &e, char32_t v) { return e.u < v; });
+    if (it == upper.end() || it->u != u) return -1;
+    return it->code;
+}
