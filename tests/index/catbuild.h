@@ -45,11 +45,12 @@ struct disk {
         return *this;
     }
     disk &member(const char *name, const char *ext, uint32_t size = 50, uint16_t date = 0x1021,
-                 const char *comment = nullptr)
+                 const char *comment = nullptr, const char *category = nullptr)
     {
         filerec &r = rec(name, ext, lastarc, size, date);
         r.disk |= arcmember;
         if (comment) r.comment = zstrdup(comment);
+        if (category) r.category = zstrdup(category);
         return *this;
     }
     // Enters subdirectory path (from the root, e.g. "\\UTIL\\ARC").

@@ -40,8 +40,9 @@ inline std::vector<std::pair<std::string, std::string>> sessionenv(const std::st
         {"TERM", "xterm"}, {"ZORVDRIVES", drives}, {"ZORVCNF", ""}, {"COMSPEC", ""}, {"SHELL", ""}};
 }
 
-// Runs a shell command; its output is returned, its status checked.
-inline std::string sh(const std::string &cmd)
+// Runs a shell command; its output is returned, its status checked unless
+// check is false.
+inline std::string sh(const std::string &cmd, bool check = true)
 {
     std::string out;
     FILE *p = popen((cmd + " 2>&1").c_str(), "r");
@@ -54,7 +55,9 @@ inline std::string sh(const std::string &cmd)
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
         out.append(buf, n);
     int rc = pclose(p);
-    EXPECT_EQ(rc, 0) << cmd << "\n" << out;
+    if (check) {
+        EXPECT_EQ(rc, 0) << cmd << "\n" << out;
+    }
     return out;
 }
 

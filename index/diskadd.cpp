@@ -1,0 +1,232 @@
+// The add-disks command: one disk after another from the two indexing drives,
+// each entered as a disk record, its ID record and its scanned tree, with
+// replacement of a disk already catalogued under the same name.
+#include "index/diskadd.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "catalog/maint.h"
+#include "config/config.h"
+#include "console/input.h"
+#include "console/screen.h"
+#if __has_include("index/label.h")
+#include "index/label.h"
+#else
+static char *setlabel(const char *)
+{
+    return nullptr;
+}
+#endif
+#include "index/readychk.h"
+#include "index/scan.h"
+#include "main/mainstate.h"
+#include "platform/dosdisk.h"
+#include "platform/heap.h"
+#include "report/wildmatch.h"
+
+namespace
+{
+
+// What one pass of the loop decided.
+enum class step { next, again, done };
+
+// The volume name of the disk being read and how it was obtained.
+struct volname {
+    char name[12] = {};
+    int option = ' '; // the key chosen at the no-label menu, blank when labelled
+};
+
+const char *root()
+{
+    return cfg.idxroot[scan.curdrive];
+}
+const char *spec()
+{
+    return cfg.idxspec[scan.curdrive];
+}
+
+// Returns 1 (after the message) when the catalogue has no room for a disk.
+int full()
+{
+    if (cat.nf >= cat.maxfiles)
+        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
+    else if (cat.nv >= cat.maxdisks)
+        snprintf(msgbuf, msgbufsize, "Reached limit of %d disks", cat.maxdisks);
+    else
+        return 0;
+    hitkey(msgbuf, 0);
+    return 1;
+}
+
+int askspace()
+{
+    putmsg("\nHit SPACE bar to read next disk from drive ", 1);
+    putch(root()[0], 1);
+    putmsg(", any other key if done: ", 1);
+    return getkey() == ' ';
+}
+
+// The no-label menu. Fills v.name, or says what to do instead.
+step nolabel(volname &v)
+{
+    putmsg("No volume name found, enter\n    \fL\t - to write a label on the disk in drive ", 1);
+    putch(root()[0], 1);
+    putmsg("\n    \fE\t - to enter a name to use without writing on disk", 1);
+    newline(1);
+    putmsg("    \fD\t - to list directory\n    \fENTER\t - to skip", 1);
+    newline(1);
+    putmsg("Enter option L,E,D,ENTER: ", 1);
+    v.option = getkey();
+    char *typed = nullptr;
+    if (v.option == 'L') {
+        typed = setlabel(root());
+        if (!typed) return step::done;
+    } else if (v.option == 'E') {
+        putmsg("Enter name for this disk: ", 1);
+        typed = getname(12, 1);
+        if (!typed) return escaped ? step::done : step::again;
+    } else if (v.option == 'D' || v.option == ctl('D')) {
+        zorvfl(root(), 1);
+        return step::again;
+    } else {
+        return step::done;
+    }
+    padname(v.name, typed);
+    zfree(typed);
+    return step::next;
+}
+
+// Index of the catalogued disk of the same name the user wants replaced, -1
+// for none, -2 when the user declined (the command ends).
+int duplicate(const char *name)
+{
+    int k = finddisk(name);
+    if (k < 0) return -1;
+    putmsg("This volume is already in the database, replace it (Y/N)? ", 1);
+    return yesno(1) ? k : -2;
+}
+
+uint16_t packtoday()
+{
+    return static_cast<uint16_t>((ms.today.year - 1980) << 9 | ms.today.month << 5 | ms.today.day);
+}
+
+// Makes the disk record at nv and the disk's ID record.
+void newdisk(const char *name, const dosfree &f)
+{
+    diskrec &d = cat.disktab[cat.nv];
+    d = diskrec{};
+    memcpy(d.name, name, 12);
+    scan.cursub = 0;
+    d.indexed = packtoday();
+    uint32_t cluster = static_cast<uint32_t>(f.ax) * f.cx;
+    d.total = static_cast<uint32_t>(f.dx) * cluster;
+    d.free = static_cast<uint32_t>(f.bx) * cluster;
+    filerec &id = cat.filetab[cat.nf];
+    id = filerec{};
+    strcpy(id.ext, "ID");
+    id.disk = cat.nv;
+    if (++cat.nf >= cat.maxfiles) {
+        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
+        hitkey(msgbuf, 0);
+        cat.nf--;
+    }
+}
+
+// Scans the new disk's tree and sets its counts and bootable flag.
+void scandisk(uint16_t firstnf, uint16_t firstns)
+{
+    ms.aborted = 0;
+    zorvfl(root(), 0);
+    diskrec &d = cat.disktab[cat.nv];
+    d.subdirs = static_cast<uint16_t>(cat.ns - firstns);
+    d.files = static_cast<uint16_t>(cat.nf - firstnf - d.subdirs);
+    d.bootable = bootflag(firstnf);
+}
+
+// Replaces disk old by the one just entered. Returns 1 when the command must end.
+int replace(int old, uint16_t firstnf)
+{
+    if (carryover(static_cast<unsigned>(old), firstnf)) return 1;
+    char name[12];
+    memcpy(name, cat.disktab[old].name, 12);
+    if (rmdisk(name, "replaced"))
+        hitkey("Internal error, unable to remove old disk from database", 0);
+    return 0;
+}
+
+// Reads and enters one disk, or in display mode lists it.
+step onedisk(int dummy, int display)
+{
+    if (full() || (!display && !askspace())) return step::done;
+    dos_diskreset();
+    if (readychk(root())) return step::done;
+    dosfree f = dos_getfree(root()[0] & 0x1F);
+    if (f.ax == 0xFFFF) {
+        snprintf(msgbuf, msgbufsize, "Invalid indexing drive mode letter %c:", root()[0]);
+        hitkey(msgbuf, 0);
+        return step::done;
+    }
+    volname v;
+    newline(1);
+    scan.linecount = 1;
+    char *label = FILEDIRX(spec(), fa_label, display);
+    if (display) {
+        ms.aborted = 0;
+        zorvfl(root(), 1);
+        return step::done;
+    }
+    if (label) {
+        padname(v.name, label);
+        zfree(label);
+    } else if (step s = nolabel(v); s != step::next) {
+        return s;
+    }
+    putmsg("Volume name: ", 1);
+    putmsg(v.name, 1);
+    newline(1);
+    uint16_t firstnf = cat.nf, firstns = cat.ns;
+    int old = duplicate(v.name);
+    if (old == -2) return step::done;
+    newdisk(v.name, f);
+    if (dummy) {
+        cat.disktab[cat.nv].files = 1;
+        cat.disktab[cat.nv].subdirs = 0;
+        cat.disktab[cat.nv].bootable = '?';
+    } else {
+        scandisk(firstnf, firstns);
+    }
+    cat.nv++;
+    if (old >= 0 && replace(old, firstnf)) return step::done;
+    cat.dirty = 1;
+    scan.curdrive = 1 - scan.curdrive;
+    if (v.option == 'E') putline("Name used but not written to disk", 1);
+    if (coreleft() < 4096) {
+        snprintf(msgbuf, msgbufsize, "Warning, only %lu bytes of core left",
+                 static_cast<unsigned long>(coreleft()));
+        hitkey(msgbuf, 6);
+    }
+    return step::next;
+}
+
+} // namespace
+
+char bootflag(uint16_t first)
+{
+    for (unsigned i = first; i < cat.nf; i++) {
+        const filerec &r = cat.filetab[i];
+        if (!(r.disk & arcmember) && wildmatch("COMMAND", r.name) && wildmatch("COM", r.ext))
+            return 'Y';
+    }
+    return 'N';
+}
+
+void diskadd(int dummy, int display)
+{
+    if (dummy) hitkey("Making dummy entries into database (file names not entered)", 6);
+    scan.curdrive = 0;
+    while (onedisk(dummy, display) != step::done) {
+    }
+}

@@ -1,0 +1,164 @@
+// FILEDIRX: one directory's scan through DOS find first/next, for files
+// (records or a listing) and for the names of its subdirectories; the
+// volume-label form is the label reader's.
+#include <cstdio>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "config/config.h"
+#include "console/input.h"
+#include "console/screen.h"
+#include "index/arcread.h"
+#if __has_include("index/label.h")
+#include "index/label.h"
+#define ZORV_HAVE_LABEL 1
+#endif
+#include "index/names.h"
+#include "index/scan.h"
+#include "main/mainstate.h"
+#include "platform/conio.h"
+#include "platform/dosdisk.h"
+#include "platform/heap.h"
+
+namespace
+{
+
+// The subdirectory name list, grown as names arrive.
+struct namelist {
+    char *buf = nullptr;
+    size_t len = 0; // bytes in use, the NUL of every name included
+    size_t room = 0;
+};
+
+constexpr uint8_t keepbits = fa_rdonly | fa_arch;
+
+// Appends name and its NUL. Returns 0, or 1 when the heap is exhausted.
+int addname(namelist &l, const char *name)
+{
+    size_t n = strlen(name) + 1;
+    if (l.len + n + 1 > l.room) {
+        size_t room = (l.room ? l.room * 2 : 64) + n;
+        auto *p = static_cast<char *>(zmalloc(room));
+        if (!p) return 1;
+        if (l.len) memcpy(p, l.buf, l.len);
+        zfree(l.buf);
+        l.buf = p;
+        l.room = room;
+    }
+    memcpy(l.buf + l.len, name, n);
+    l.len += n;
+    return 0;
+}
+
+// Ends the list with its extra NUL in a block of exactly its size.
+char *finishlist(namelist &l)
+{
+    auto *p = static_cast<char *>(zmalloc(l.len + 1));
+    if (p) {
+        if (l.len) memcpy(p, l.buf, l.len);
+        p[l.len] = '\0';
+    }
+    zfree(l.buf);
+    l.buf = nullptr;
+    return p;
+}
+
+// The display form of a found file: two blanks and the name, then a
+// console-status poll so that a Ctrl-Break typed meanwhile is noticed.
+void listfile(const char *name)
+{
+    countline();
+    spaces(2, 1);
+    putline(name, 1);
+    dos_kbhit();
+}
+
+// Appends the record of a found file. Returns 1 when the directory's scan
+// must end here (a full table, low memory, or what arcread says), else 0.
+int addfile(const dosdta &d, const char *spec)
+{
+    filerec &r = cat.filetab[cat.nf];
+    r = filerec{};
+    splitname(d.name, r.name, r.ext);
+    r.date = d.date;
+    r.time = d.time;
+    r.size = d.size;
+    r.disk = cat.nv;
+    r.sub = scan.cursub;
+    if (++cat.nf >= cat.maxfiles) {
+        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
+        hitkey(msgbuf, 0);
+        cat.nf--;
+        return 1;
+    }
+    if (coreleft() < 4096) {
+        hitkey("Almost out of memory, directory partially processed", 0);
+        return 1;
+    }
+    if (cfg.arcinfo && strcmp(r.ext, "ARC") == 0) return arcread(spec, d.name);
+    return 0;
+}
+
+// Handles one found entry. Returns 1 to end the loop, 2 when the name list
+// could not grow, else 0.
+int takeentry(dosdta &d, const char *spec, int attr, int display, char *marker, namelist &names)
+{
+    if (d.name[0] == '.') return 0;
+    if ((d.attr | keepbits) != (attr | keepbits)) return 0;
+    cleanname(d.name);
+    if (attr == fa_dir) {
+        if (addname(names, d.name)) return 2;
+    } else {
+        marker[0] = 'F';
+    }
+    if ((d.attr | keepbits) == (fa_dir | keepbits))
+        return 0; // directories never become file records
+    if (display) {
+        listfile(d.name);
+        return 0;
+    }
+    return addfile(d, spec);
+}
+
+} // namespace
+
+char *FILEDIRX(const char *spec, int attr, int display)
+{
+    if (attr == fa_label) {
+#ifdef ZORV_HAVE_LABEL
+        return getlabel(spec, display);
+#else
+        (void)display;
+        return nullptr;
+#endif
+    }
+    dosdta d{};
+    dos_setdta(&d);
+    auto *marker = static_cast<char *>(zcalloc(2, 1));
+    if (!marker) {
+        hitkey("Out of memory in FILEDIRX", 0);
+        return nullptr;
+    }
+    if (display && attr == 0 && !ms.aborted) {
+        countline();
+        putline(spec, 1);
+    }
+    namelist names;
+    int rc = 0;
+    for (int err = dos_findfirst(spec, attr); err == 0 && rc == 0; err = dos_findnext()) {
+        if (ms.aborted) break;
+        rc = takeentry(d, spec, attr, display, marker, names);
+        dos_setdta(&d); // arcread and the messages may have used DOS meanwhile
+    }
+    if (rc == 2) {
+        zfree(names.buf);
+        zfree(marker);
+        hitkey("Out of memory in FILEDIRX", 0);
+        return nullptr;
+    }
+    if (attr != fa_dir) return marker;
+    zfree(marker);
+    char *list = finishlist(names);
+    if (!list) hitkey("Out of memory in FILEDIRX", 0);
+    return list;
+}
