@@ -1,17 +1,192 @@
-// The real terminal (being written): not yet taken over.
+// Taking the terminal and giving it back: raw termios, the alternate screen,
+// the signal handlers that restore it (fatal signals, stop and continue), the
+// window-size change, and the window title.
 #include "platform/term.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/constate.h"
+#include "platform/keydecode.h"
+#include "platform/keyq.h"
 #include "platform/pc.h"
+#include "platform/vstate.h"
+
+termstate term;
+
+namespace
+{
+
+constexpr char enterseq[] = "\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
+constexpr char leaveseq[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+constexpr int fatalsignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+                                SIGFPE,  SIGILL, SIGABRT, SIGPIPE, SIGXCPU};
+
+void writeraw(const char *s, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(term.out, s, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        s += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void makeraw()
+{
+    termios raw = term.saved;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(term.in, TCSANOW, &raw);
+}
+
+// Fatal signals: the terminal goes back, then the signal does what it does.
+void onfatal(int sig)
+{
+    int saved = errno;
+    term_restore();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    errno = saved;
+}
+
+void onwinch(int)
+{
+    term.winch = 1;
+}
+
+void onint(int sig)
+{
+    if (!con.brk) {
+        onfatal(sig);
+        return;
+    }
+    con_sigint();
+}
+
+// A stop from outside (raw mode never makes one from Ctrl-Z): the terminal
+// goes back while we are stopped and is taken again on continuing.
+void onstop(int sig)
+{
+    int saved = errno;
+    bool was = term.active;
+    term_restore();
+    signal(sig, SIG_DFL);
+    raise(SIGSTOP);
+    signal(sig, onstop);
+    if (was) term_resume();
+    errno = saved;
+}
+
+void onsignal(int sig, void (*fn)(int), int flags)
+{
+    struct sigaction sa {
+    };
+    sa.sa_handler = fn;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+void installsignals()
+{
+    for (int sig : fatalsignals)
+        onsignal(sig, onfatal, SA_RESETHAND | SA_NODEFER);
+    onsignal(SIGWINCH, onwinch, SA_RESTART);
+    onsignal(SIGINT, onint, SA_RESTART);
+    onsignal(SIGTSTP, onstop, SA_RESTART);
+    onsignal(SIGTTIN, onstop, SA_RESTART);
+    onsignal(SIGTTOU, onstop, SA_RESTART);
+}
+
+void atexitrestore()
+{
+    term_restore();
+}
+
+void termtick()
+{
+    term_flush(false);
+}
+
+void termidle()
+{
+    term_flush(false);
+}
+
+} // namespace
 
 bool term_active()
 {
-    return false;
+    return term.active;
 }
-void term_restore() {}
-void term_resume() {}
-void term_flush(bool) {}
-void term_settitle(const char *) {}
+
+void term_getsize()
+{
+    winsize ws{};
+    if (ioctl(term.out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        term.rend.termrows = ws.ws_row;
+        term.rend.termcols = ws.ws_col;
+    } else {
+        term.rend.termrows = 25;
+        term.rend.termcols = 80;
+    }
+}
+
 int pc_initterm()
 {
-    return 1;
+    if (!isatty(term.in)) return 1;
+    if (tcgetattr(term.in, &term.saved) != 0) return 1;
+    if (!isatty(term.out))
+        term.out = term.in; // standard output redirected: draw on the terminal itself
+    term.taken = true;
+    term.kd = kd_new(getenv("TERM"));
+    installsignals();
+    atexit(atexitrestore);
+    keysource src;
+    src.poll = term_poll;
+    src.wait = term_wait;
+    src.idle = termidle;
+    kq_setsource(src);
+    video_settick(termtick);
+    term_resume();
+    return 0;
+}
+
+void term_restore()
+{
+    if (!term.active) return;
+    term.active = false;
+    writeraw(leaveseq, sizeof leaveseq - 1);
+    tcsetattr(term.in, TCSADRAIN, &term.saved);
+}
+
+void term_resume()
+{
+    if (!term.taken || term.active) return;
+    makeraw();
+    writeraw(enterseq, sizeof enterseq - 1);
+    term_getsize();
+    term.rend.full = true;
+    term.rend.row = term.rend.col = -1;
+    term.active = true;
+}
+
+void term_settitle(const char *title)
+{
+    if (!term.active || !title) return;
+    std::string s = "\x1b]2;";
+    for (const char *p = title; *p; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        s += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    s += '\a';
+    writeraw(s.data(), s.size());
 }

@@ -1,6 +1,30 @@
 // The real terminal: raw mode, the alternate screen, the renderer's schedule,
 // and giving the terminal back.
 #pragma once
+#include <termios.h>
+
+#include <csignal>
+#include <cstdint>
+
+#include "platform/render.h"
+
+struct keydecoder;
+
+struct termstate {
+    bool active = false; // the terminal is ours (raw, alternate screen)
+    bool taken = false;  // pc_initterm succeeded once
+    termios saved{};     // the modes found at start, given back
+    int in = 0, out = 1; // file descriptors
+    keydecoder *kd = nullptr;
+    renderer rend;
+    int64_t lastdraw = 0;            // monotonic ns of the last draw
+    int64_t lastinput = 0;           // when bytes last arrived (escape timeout)
+    volatile sig_atomic_t winch = 0; // the window changed size
+};
+extern termstate term;
+
+constexpr int64_t drawgap = 30'000'000;   // ns between draws during long output
+constexpr int64_t escapegap = 40'000'000; // ns before a held ESC counts alone
 
 bool term_active();
 
@@ -14,5 +38,12 @@ void term_resume();
 
 // Draws what changed now (force) or when the renderer's interval has passed.
 void term_flush(bool force);
+
+// The key source of the terminal: a poll that never blocks, and a wait.
+void term_poll();
+void term_wait();
+
+// Reads the window size into the renderer.
+void term_getsize();
 
 void term_settitle(const char *title);

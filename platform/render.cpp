@@ -1,0 +1,171 @@
+// The terminal renderer: a diff of the visible adapter against what was last
+// drawn, code page 437 to UTF-8, PC attributes to 16-colour SGR, the hardware
+// cursor, and a notice when the window is too small for the screen.
+#include "platform/render.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/video.h"
+
+namespace
+{
+
+// PC colour numbers (black, blue, green, cyan, red, magenta, brown, white)
+// to the terminal's ANSI colour order.
+constexpr int ansicolor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint32_t known = 1u << 16;
+
+void utf8(char32_t u, std::string &out)
+{
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | u >> 6);
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | u >> 12);
+        out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+void moveto(renderer &r, int row, int col, std::string &out)
+{
+    if (r.row == row && r.col == col) return;
+    char buf[24];
+    if (r.row == row && r.col >= 0 && col > r.col && col - r.col <= 4)
+        snprintf(buf, sizeof buf, "\x1b[%dC", col - r.col);
+    else if (col == 0)
+        snprintf(buf, sizeof buf, "\x1b[%dH", row + 1);
+    else
+        snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+    out += buf;
+    r.row = row;
+    r.col = col;
+}
+
+void selectsgr(renderer &r, const std::string &sgr, std::string &out)
+{
+    if (r.sgr == sgr) return;
+    out += sgr;
+    r.sgr = sgr;
+}
+
+void putglyph(renderer &r, uint16_t cell, bool mono, std::string &out)
+{
+    uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+    uint8_t attr = static_cast<uint8_t>(cell >> 8);
+    selectsgr(r, render_sgr(attr, mono), out);
+    if (render_invisible(attr, mono) || ch == 0)
+        out += ' ';
+    else
+        utf8(cp437_to_unicode(ch), out);
+    r.col++;
+    if (r.col >= r.termcols) r.col = -1; // the terminal may or may not wrap: place it again
+}
+
+void drawnotice(renderer &r, int rows, std::string &out)
+{
+    std::string text = render_notice(rows);
+    if (static_cast<int>(text.size()) > r.termcols) text.resize(r.termcols > 0 ? r.termcols : 0);
+    moveto(r, r.termrows - 1, 0, out);
+    selectsgr(r, "\x1b[0;7m", out);
+    out += text;
+    selectsgr(r, "\x1b[0m", out);
+    out += "\x1b[K";
+    r.col = -1;
+}
+
+void placecursor(renderer &r, const rscreen &s, int rows, int cols, std::string &out)
+{
+    int row = s.cursor >= 0 ? s.cursor / ncols : -1;
+    int col = s.cursor >= 0 ? s.cursor % ncols : -1;
+    bool show = row >= 0 && row < rows && col < cols;
+    if (show) moveto(r, row, col, out);
+    if (r.cursorshown != show) {
+        out += show ? "\x1b[?25h" : "\x1b[?25l";
+        r.cursorshown = show;
+    }
+}
+
+} // namespace
+
+bool render_invisible(uint8_t attr, bool mono)
+{
+    return mono && (attr & 0x77) == 0;
+}
+
+std::string render_sgr(uint8_t attr, bool mono)
+{
+    char buf[32];
+    const char *blink = attr & 0x80 ? ";5" : "";
+    if (!mono) {
+        int fg = (attr & 0x08 ? 90 : 30) + ansicolor[attr & 7];
+        int bg = 40 + ansicolor[attr >> 4 & 7];
+        snprintf(buf, sizeof buf, "\x1b[0;%d;%d%sm", fg, bg, blink);
+        return buf;
+    }
+    int fg = attr & 7, bg = attr >> 4 & 7;
+    const char *bright = attr & 0x08 ? ";1" : "";
+    if (fg == 0 && bg == 0) return "\x1b[0m";
+    if (bg == 7 && fg == 0)
+        snprintf(buf, sizeof buf, "\x1b[0;7%s%sm", bright, blink);
+    else if (fg == 1 && bg == 0)
+        snprintf(buf, sizeof buf, "\x1b[0;4%s%sm", bright, blink);
+    else
+        snprintf(buf, sizeof buf, "\x1b[0%s%sm", bright, blink);
+    return buf;
+}
+
+std::string render_notice(int rows)
+{
+    return " Please make the window at least 80 x " + std::to_string(rows) +
+           " characters to see the whole screen ";
+}
+
+void render(renderer &r, const rscreen &s, std::string &out)
+{
+    bool small = r.termcols < ncols || r.termrows < s.rows;
+    int rows = s.rows < r.termrows ? s.rows : r.termrows;
+    if (small && rows == r.termrows) rows = r.termrows - 1; // the last line holds the notice
+    if (rows < 0) rows = 0;
+    int cols = r.termcols < ncols ? r.termcols : ncols;
+    if (r.full || r.drawnmono != s.mono || r.drawnrows != s.rows ||
+        r.drawn.size() != static_cast<size_t>(maxrows * ncols)) {
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        r.drawn.assign(maxrows * ncols, 0);
+        r.sgr = "\x1b[0m";
+        r.row = r.col = 0;
+        r.notice = 0;
+        r.cursorshown = -1;
+        r.drawnmono = s.mono;
+        r.drawnrows = s.rows;
+        r.full = false;
+    }
+    for (int row = 0; row < rows; row++) {
+        for (int col = 0; col < cols; col++) {
+            int i = row * ncols + col;
+            uint32_t want = s.cells[i] | known;
+            if (r.drawn[i] == want) continue;
+            moveto(r, row, col, out);
+            putglyph(r, s.cells[i], s.mono, out);
+            r.drawn[i] = want;
+        }
+    }
+    // Rows the notice or an earlier, taller screen left behind are redrawn
+    // once they belong to the screen again.
+    for (int i = rows * ncols; i < maxrows * ncols; i++)
+        r.drawn[i] = 0;
+    if (small && r.notice != s.rows && r.termrows > 0) {
+        drawnotice(r, s.rows, out);
+        r.notice = s.rows;
+    } else if (!small && r.notice) {
+        r.notice = 0;
+        r.full = true; // the notice line goes: paint everything once more
+        render(r, s, out);
+        return;
+    }
+    placecursor(r, s, rows, cols, out);
+}

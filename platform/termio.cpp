@@ -1,0 +1,133 @@
+// The terminal while the program runs: keys read without blocking or waited
+// for (with the escape timeout), and the screen drawn at key reads, on status
+// polls and at most every few tens of milliseconds during long output.
+#include <poll.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/ansi.h"
+#include "platform/constate.h"
+#include "platform/keydecode.h"
+#include "platform/keyq.h"
+#include "platform/pc.h"
+#include "platform/term.h"
+#include "platform/vstate.h"
+
+namespace
+{
+
+void pushkeys(const uint16_t *keys, int n)
+{
+    for (int i = 0; i < n; i++)
+        kq_push(keys[i]);
+}
+
+// Reads what is waiting (after poll said so) into the decoder. False when the
+// terminal has gone away.
+bool readinput()
+{
+    unsigned char buf[256];
+    ssize_t n = read(term.in, buf, sizeof buf);
+    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    if (n == 0) return false;
+    term.lastinput = con_now();
+    uint16_t keys[256];
+    pushkeys(keys, kd_feed(term.kd, buf, static_cast<size_t>(n), keys, 256));
+    return true;
+}
+
+void heldtimeout()
+{
+    if (term.kd && kd_pending(term.kd) && con_now() - term.lastinput >= escapegap) {
+        uint16_t keys[16];
+        pushkeys(keys, kd_timeout(term.kd, keys, 16));
+    }
+}
+
+// The terminal is gone (hang-up): nothing can be shown or read any more.
+[[noreturn]] void hangup()
+{
+    pc_exit(1);
+}
+
+void writeall(const std::string &s)
+{
+    size_t at = 0;
+    while (at < s.size()) {
+        ssize_t w = write(term.out, s.data() + at, s.size() - at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        at += static_cast<size_t>(w);
+    }
+}
+
+} // namespace
+
+void term_poll()
+{
+    if (!term.active) return;
+    for (;;) {
+        pollfd p{term.in, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) break;
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL) && !(p.revents & POLLIN)) hangup();
+        if (!readinput()) hangup();
+    }
+    heldtimeout();
+}
+
+void term_wait()
+{
+    if (!term.active) {
+        // The terminal was never taken (or was given back): nothing can come.
+        pc_exit(1);
+    }
+    term_flush(true);
+    while (kq_peek() < 0) {
+        bool held = term.kd && kd_pending(term.kd);
+        pollfd p{term.in, POLLIN, 0};
+        int r = poll(&p, 1, held ? static_cast<int>(escapegap / 1'000'000) : -1);
+        if (r < 0) {
+            if (errno == EINTR) {
+                term_flush(true); // a resize, or back from a stop
+                continue;
+            }
+            hangup();
+        }
+        if (r == 0) {
+            heldtimeout();
+            continue;
+        }
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL) && !(p.revents & POLLIN)) hangup();
+        if (!readinput()) hangup();
+    }
+}
+
+void term_flush(bool force)
+{
+    if (!term.active) return;
+    int64_t now = con_now();
+    if (!force && now - term.lastdraw < drawgap) return;
+    term.lastdraw = now;
+    if (term.winch) {
+        term.winch = 0;
+        term_getsize();
+        term.rend.full = true;
+    }
+    std::string out;
+    // While the colour adapter's display is switched off (block writes
+    // against snow) the picture stays as it was.
+    if (video_enabled()) {
+        rscreen s;
+        s.cells = video_cells(vid.visible);
+        s.rows = video_rows();
+        s.mono = vid.visible == monoseg;
+        s.cursor = video_cursorhidden(vid.visible) ? -1 : video_cursor(vid.visible);
+        render(term.rend, s, out);
+    }
+    if (ansi.bell) {
+        ansi.bell = false;
+        out += '\a';
+    }
+    if (!out.empty()) writeall(out);
+}
