@@ -28,20 +28,38 @@ inline std::string &bells()
     return log;
 }
 
+// Where the hardware cursor stood at the first key read, and the character
+// under it ('_' for a blank): "row,col,c".
+inline std::string &firstcursor()
+{
+    static std::string at;
+    return at;
+}
+
+// The frame hook: the run keeps its own logs instead of the harness frames.
 inline void logbell()
 {
     bells() += ansi.bell ? '!' : '.';
     ansi.bell = false;
+    if (firstcursor().empty()) {
+        int cell = video_cursor(vid.visible);
+        char under = static_cast<char>(video_cells(vid.visible)[cell] & 0xFF);
+        if (under == ' ')
+            under = '_';
+        firstcursor() = std::to_string(cell / 80) + "," + std::to_string(cell % 80) + "," + under;
+    }
 }
 
 struct result {
     screenshot shot;
-    std::string value; // what the body returned, "" when the run ended early
-    std::string bells; // the bell log (see bells())
+    std::string value;  // what the body returned, "" when the run ended early
+    std::string bells;  // the bell log (see bells())
+    std::string cursor; // the cursor at the first key read (see firstcursor())
 };
 
 // Runs body in screen mode `mode` with the default categories. The body
-// starts with the cursor at the top left and returns a short text.
+// starts with the cursor at the top left and returns a short text. The
+// harness's frames are replaced by the bell and cursor logs.
 inline result run(int mode, const std::vector<std::string> &keys,
                   const std::function<std::string()> &body)
 {
@@ -52,19 +70,24 @@ inline result run(int mode, const std::vector<std::string> &keys,
         screenfix::fresh(mode);
         categories(0);
         bells().clear();
+        firstcursor().clear();
         hl_setframehook(logbell);
         std::string out = body();
+        std::string at = firstcursor();
         logbell();
         curpos(0, resultrow, 1);
-        putmsg(("=" + out + "|" + bells()).c_str(), 1);
+        putmsg(("=" + out + "|" + bells() + "|" + at).c_str(), 1);
         pc_exit(0);
     });
-    result r{shot, "", ""};
+    result r{shot, "", "", ""};
     std::string line = shot.row(resultrow);
-    size_t bar = line.rfind('|');
-    if (!line.empty() && line[0] == '=' && bar != std::string::npos) {
-        r.value = line.substr(1, bar - 1);
-        r.bells = line.substr(bar + 1);
+    size_t bar2 = line.rfind('|');
+    size_t bar1 =
+        bar2 == std::string::npos || bar2 == 0 ? std::string::npos : line.rfind('|', bar2 - 1);
+    if (!line.empty() && line[0] == '=' && bar1 != std::string::npos) {
+        r.value = line.substr(1, bar1 - 1);
+        r.bells = line.substr(bar1 + 1, bar2 - bar1 - 1);
+        r.cursor = line.substr(bar2 + 1);
     }
     return r;
 }
