@@ -107,18 +107,22 @@ TEST(cp437, characters_without_code)
         EXPECT_EQ(unicode_to_cp437(u), -1) << std::hex << static_cast<uint32_t>(u);
 }
 
-// Greek letters typed for the look-alikes the font has.
-TEST(cp437, look_alike_letters)
+// The reverse look-up agrees with iconv for every character of the Basic
+// Multilingual Plane outside ASCII (iconv has no code either for the pictures
+// of the control positions).
+TEST(cp437, reverse_matches_iconv)
 {
-    const struct {
-        char32_t u;
-        int code;
-    } cases[] = {
-        {U'\u03B2', 0xE1}, {U'\u00DF', 0xE1}, {U'\u03BC', 0xE6}, {U'\u00B5', 0xE6},
-        {U'\u2126', 0xEA}, {U'\u03A9', 0xEA}, {U'\u2211', 0xE4}, {U'\u03A3', 0xE4},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(unicode_to_cp437(c.u), c.code) << std::hex << static_cast<uint32_t>(c.u);
+    conv from_u("IBM437", utf32);
+    ASSERT_TRUE(from_u.ok());
+    int found = 0;
+    for (char32_t u = 0x80; u < 0x10000; u++) {
+        if (u >= 0xD800 && u < 0xE000) continue;
+        unsigned char b = 0;
+        int want = from_u.run(&u, sizeof u, &b, 1) ? b : -1;
+        EXPECT_EQ(unicode_to_cp437(u), want) << std::hex << static_cast<uint32_t>(u);
+        found += want >= 0;
+    }
+    EXPECT_EQ(found, 128);
 }
 
 } // namespace
