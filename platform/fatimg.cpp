@@ -1,29 +1,320 @@
-// FAT images and devices (being written: for now every image is an empty drive).
+// FAT images and devices as DOS drives: directories found by path, files as
+// read-only streams over their cluster chains, and the volume label, the only
+// thing ever written.
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <cstring>
+#include <memory>
+
+#include "platform/conio.h"
+#include "platform/dospath.h"
+#include "platform/dosstream.h"
 #include "platform/drivemap.h"
+#include "platform/fatfs.h"
+#include "platform/fatvol.h"
 
 namespace
 {
-struct noimage : drvsrc {
-    bool fixed() const override { return false; }
-    int ready() override { return abserr_notready; }
-    int listdir(const dospath &, std::vector<dosentry> &) override { return doserr_notready; }
-    int absread(uint32_t, void *) override { return abserr_notready; }
-    int space(diskspace *) override { return doserr_notready; }
-    int getlabel(dosentry *) override { return doserr_notready; }
-    int putlabel(const char *) override { return doserr_notready; }
-    FILE *open(const dospath &, const char *, int *err) override
+
+// A file's bytes, read along its chain; the stream keeps the volume alive.
+struct fatio : rawio {
+    std::shared_ptr<fatvol> v;
+    uint32_t first, size;
+    uint64_t pos = 0;
+    uint64_t curidx = 0; // index in the chain of cur
+    uint32_t cur;
+
+    fatio(std::shared_ptr<fatvol> vol, uint32_t f, uint32_t s)
+        : v(std::move(vol)), first(f), size(s), cur(f)
     {
-        *err = doserr_notready;
-        return nullptr;
     }
+
+    // The cluster holding chain index idx; false when the chain breaks first.
+    bool seekchain(uint64_t idx)
+    {
+        if (idx < curidx) {
+            cur = first;
+            curidx = 0;
+        }
+        while (curidx < idx) {
+            uint32_t next;
+            if (v->nextcluster(cur, &next) != 0 || next == 0) return false;
+            cur = next;
+            curidx++;
+        }
+        return v->validcluster(cur);
+    }
+
+    ssize_t read(void *buf, size_t n) override
+    {
+        auto *p = static_cast<uint8_t *>(buf);
+        size_t done = 0;
+        uint32_t cb = v->clusterbytes();
+        while (done < n && pos < size) {
+            if (!seekchain(pos / cb)) {
+                errno = EIO;
+                return done ? ssize_t(done) : -1;
+            }
+            uint64_t in = pos % cb;
+            size_t k =
+                size_t(std::min<uint64_t>({uint64_t(n - done), cb - in, uint64_t(size) - pos}));
+            if (v->readat(v->clusteroff(cur) + in, p + done, k) != 0) {
+                errno = EIO;
+                return done ? ssize_t(done) : -1;
+            }
+            done += k;
+            pos += k;
+        }
+        return ssize_t(done);
+    }
+
+    ssize_t write(const void *, size_t) override
+    {
+        errno = EBADF;
+        return -1;
+    }
+
+    int64_t seek(int64_t off, int whence) override
+    {
+        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(pos) : int64_t(size);
+        if (base + off < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        pos = uint64_t(base + off);
+        return int64_t(pos);
+    }
+
+    int close() override { return 0; }
+};
+
+struct fatimg : drvsrc {
+    std::string file; // the image or device
+    uint64_t offset;
+    bool ro;
+    std::shared_ptr<fatvol> vol; // null until the medium is mounted
+
+    fatimg(const std::string &p, uint64_t off, bool r) : file(p), offset(off), ro(r) {}
+
+    bool fixed() const override { return false; }
+
+    int ready() override
+    {
+        if (vol) return 0;
+        auto v = std::make_shared<fatvol>();
+        int rc = v->mount(file, offset, ro);
+        if (rc == 0) vol = v;
+        return rc;
+    }
+
+    // The first cluster of the directory at path (0: the root): 0 or doserr_nopath.
+    // Directories already on the way may not come again, so a directory that
+    // contains itself or an ancestor ends the path.
+    int finddir(const dospath &p, size_t ncomps, uint32_t *cluster)
+    {
+        std::vector<uint32_t> stack;
+        std::vector<uint8_t> raw;
+        std::vector<uint64_t> where;
+        std::vector<dosentry> ents;
+        for (size_t i = 0; i < ncomps; i++) {
+            const std::string &c = p.comps[i];
+            if (c == ".") continue;
+            if (c == "..") {
+                if (!stack.empty()) stack.pop_back();
+                continue;
+            }
+            char want[11];
+            uint32_t here = stack.empty() ? 0 : stack.back();
+            if (!fcbform(c, want) || vol->rawdir(here, raw, where) != 0) return doserr_nopath;
+            fatentries(*vol, raw, ents);
+            uint32_t hit = 0;
+            for (auto &e : ents)
+                if ((e.attr & fa_dir) && !(e.attr & fa_label) && memcmp(e.fcbname, want, 11) == 0) {
+                    hit = e.cluster;
+                    break;
+                }
+            bool loop = hit == vol->rootclus;
+            for (uint32_t s : stack)
+                loop |= s == hit;
+            if (!vol->validcluster(hit) || loop) return doserr_nopath;
+            stack.push_back(hit);
+        }
+        *cluster = stack.empty() ? 0 : stack.back();
+        return 0;
+    }
+
+    int listdir(const dospath &dir, std::vector<dosentry> &out) override
+    {
+        if (ready() != 0) return doserr_notready;
+        uint32_t c;
+        std::vector<uint8_t> raw;
+        std::vector<uint64_t> where;
+        int rc = finddir(dir, dir.comps.size(), &c);
+        if (rc == 0) rc = vol->rawdir(c, raw, where);
+        if (rc == 0) fatentries(*vol, raw, out);
+        return rc;
+    }
+
+    int absread(uint32_t sector, void *buf) override
+    {
+        int rc = ready();
+        if (rc != 0) return rc;
+        if (sector >= vol->totalsecs) return abserr_nosector;
+        return vol->readat(uint64_t(sector) * vol->bps, buf, vol->bps);
+    }
+
+    int space(diskspace *out) override
+    {
+        if (ready() != 0) return doserr_notready;
+        out->spc = vol->spc;
+        out->bps = vol->bps;
+        out->freeclus = vol->freeclus;
+        out->totclus = vol->clusters;
+        return 0;
+    }
+
+    // The root's label entry and where it is: 0, or doserr_nofile.
+    int labelentry(dosentry *e, uint64_t *at, uint64_t *freeslot)
+    {
+        std::vector<uint8_t> raw;
+        std::vector<uint64_t> where;
+        *freeslot = 0;
+        if (vol->rawdir(0, raw, where) != 0) return doserr_nopath;
+        for (size_t i = 0; i < where.size(); i++) {
+            const uint8_t *d = &raw[i * 32];
+            if (d[0] == fat_deleted) {
+                if (!*freeslot) *freeslot = where[i];
+                continue;
+            }
+            if ((d[11] & 0x3F) == fat_lfn || !(d[11] & fa_label)) continue;
+            std::vector<dosentry> one;
+            fatentries(*vol, std::vector<uint8_t>(d, d + 32), one);
+            *e = one.at(0);
+            *at = where[i];
+            return 0;
+        }
+        // The end marker's slot, when the root has room after the last entry.
+        uint64_t end = where.empty() ? rootbase() : where.back() + 32;
+        if (!*freeslot && roomat(end)) *freeslot = end;
+        return doserr_nofile;
+    }
+
+    uint64_t rootbase() const
+    {
+        return vol->fattype == 32 ? vol->clusteroff(vol->rootclus)
+                                  : uint64_t(vol->rootstart) * vol->bps;
+    }
+
+    // Is the byte offset end still inside the root directory's space?
+    bool roomat(uint64_t end) const
+    {
+        if (vol->fattype != 32)
+            return end + 32 <= (uint64_t(vol->rootstart) * vol->bps + uint64_t(vol->rootents) * 32);
+        // FAT32: inside one of the root's clusters.
+        uint32_t c = vol->rootclus;
+        for (uint32_t n = 0; c != 0 && n < vol->clusters; n++) {
+            uint64_t a = vol->clusteroff(c);
+            if (end >= a && end + 32 <= a + vol->clusterbytes()) return true;
+            if (vol->nextcluster(c, &c) != 0) break;
+        }
+        return false;
+    }
+
+    int getlabel(dosentry *out) override
+    {
+        if (ready() != 0) return doserr_notready;
+        uint64_t at, freeslot;
+        return labelentry(out, &at, &freeslot);
+    }
+
+    int putlabel(const char label[11]) override
+    {
+        if (ready() != 0) return doserr_notready;
+        if (!vol->writable) return doserr_access;
+        char name[11];
+        for (int i = 0; i < 11; i++)
+            name[i] = dosupper(label[i]);
+        dosentry e;
+        uint64_t at, freeslot;
+        int rc = labelentry(&e, &at, &freeslot);
+        if (rc == 0)
+            rc = vol->writeat(at, name, 11);
+        else if (rc == doserr_nofile)
+            rc = freeslot ? newlabel(freeslot, name) : doserr_access;
+        if (rc == 0) rc = bootlabel(name);
+        return rc;
+    }
+
+    // A new label entry in a free root slot, dated now.
+    int newlabel(uint64_t at, const char name[11])
+    {
+        fatdirent d{};
+        memcpy(d.name, name, 11);
+        d.attr = fa_label;
+        int y, mo, dd, h, mi, s, hu;
+        dos_getdate(&y, &mo, &dd);
+        dos_gettime(&h, &mi, &s, &hu);
+        y = std::clamp(y, 1980, 2107);
+        d.wdate = uint16_t(((y - 1980) << 9) | (mo << 5) | dd);
+        d.wtime = uint16_t((h << 11) | (mi << 5) | (s / 2));
+        return vol->writeat(at, &d, sizeof d);
+    }
+
+    // The boot sector's label field, only where the 0x29 signature says it exists.
+    int bootlabel(const char name[11])
+    {
+        if (vol->bootsig != 0x29) return 0;
+        int field = vol->fattype == 32 ? label32_at : label16_at;
+        int rc = vol->writeat(uint64_t(field), name, 11);
+        if (rc == 0 && vol->backupboot)
+            rc = vol->writeat(uint64_t(vol->backupboot) * vol->bps + field, name, 11);
+        return rc;
+    }
+
+    FILE *open(const dospath &path, const char *mode, int *err) override
+    {
+        int flags;
+        if (!dos_modeflags(mode, &flags)) return *err = 12, nullptr;
+        if ((flags & (O_WRONLY | O_RDWR)) != 0) return *err = doserr_access, nullptr;
+        if (ready() != 0) return *err = doserr_notready, nullptr;
+        dosentry e;
+        int rc = findfile(path, &e);
+        if (rc != 0) return *err = rc, nullptr;
+        return dos_stream(new fatio(vol, e.cluster, e.size), mode, err);
+    }
+
+    // The directory entry of the file at path: 0, doserr_nofile or doserr_nopath.
+    int findfile(const dospath &path, dosentry *out)
+    {
+        char want[11];
+        uint32_t c;
+        if (path.comps.empty() || !fcbform(path.comps.back(), want)) return doserr_nofile;
+        if (finddir(path, path.comps.size() - 1, &c) != 0) return doserr_nopath;
+        std::vector<uint8_t> raw;
+        std::vector<uint64_t> where;
+        std::vector<dosentry> ents;
+        if (vol->rawdir(c, raw, where) != 0) return doserr_nopath;
+        fatentries(*vol, raw, ents);
+        for (auto &e : ents)
+            if (memcmp(e.fcbname, want, 11) == 0) {
+                if (e.attr & (fa_dir | fa_label)) return doserr_access;
+                *out = e;
+                return 0;
+            }
+        return doserr_nofile;
+    }
+
     int rename(const dospath &, const dospath &) override { return doserr_access; }
     int unlink(const dospath &) override { return doserr_access; }
     int hostpath(const dospath &, bool, std::string *) override { return doserr_access; }
-    void reset() override {}
+
+    void reset() override { vol.reset(); }
 };
+
 } // namespace
 
-drvsrc *fatimg_new(const std::string &, uint64_t, bool)
+drvsrc *fatimg_new(const std::string &path, uint64_t offset, bool ro)
 {
-    return new noimage;
+    return new fatimg(path, offset, ro);
 }

@@ -1,0 +1,236 @@
+// Mounting a FAT volume and reading its FAT, chains and directories, with
+// every value from the medium checked before it is used.
+#include "platform/fatvol.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+#include "platform/fatfs.h"
+
+namespace
+{
+
+constexpr uint64_t maxfatbytes = 64u << 20; // larger FATs are not mounted
+constexpr size_t maxdirents = 65536;        // DOS never has more in one directory
+
+bool pow2(uint32_t v)
+{
+    return v && !(v & (v - 1));
+}
+
+// Geometry from a BPB; false when it is not sane.
+bool frombpb(fatvol &v, const uint8_t *sec)
+{
+    fatbpb b;
+    memcpy(&b, sec, sizeof b);
+    if (!(b.jump[0] == 0xEB && b.jump[2] == 0x90) && b.jump[0] != 0xE9) return false;
+    if ((b.bps != 512 && b.bps != 1024) || !pow2(b.spc) || b.reserved == 0 || b.nfats == 0 ||
+        b.nfats > 4 || b.media < 0xF0)
+        return false;
+    fatext32 x;
+    memcpy(&x, sec + fatext32_at, sizeof x);
+    v.bps = b.bps;
+    v.spc = b.spc;
+    v.fatstart = b.reserved;
+    v.totalsecs = b.total16 ? b.total16 : b.total32;
+    v.fatsz = b.fatsz16 ? b.fatsz16 : x.fatsz32;
+    v.rootents = b.fatsz16 ? b.rootents : 0;
+    if (v.fatsz == 0 || v.totalsecs == 0 || (b.fatsz16 && v.rootents == 0)) return false;
+    uint64_t rootsecs = (uint64_t(v.rootents) * 32 + v.bps - 1) / v.bps;
+    uint64_t data = uint64_t(b.reserved) + uint64_t(b.nfats) * v.fatsz;
+    v.rootstart = uint32_t(data);
+    data += rootsecs;
+    if (data >= v.totalsecs) return false;
+    v.datastart = uint32_t(data);
+    v.clusters = (v.totalsecs - v.datastart) / v.spc;
+    if (v.clusters == 0) return false;
+    if (b.fatsz16 == 0) {
+        v.fattype = 32;
+        v.rootclus = x.rootclus;
+        v.bootsig = x.bootsig;
+        v.backupboot = x.backup < b.reserved ? x.backup : 0;
+    } else {
+        v.fattype = v.clusters < 4085 ? 12 : v.clusters < 65525 ? 16 : 32;
+        if (v.fattype == 32) return false; // a FAT16 layout with too many clusters
+        fatext16 e;
+        memcpy(&e, sec + fatext16_at, sizeof e);
+        v.bootsig = e.bootsig;
+    }
+    return true;
+}
+
+// Geometry of a DOS 1.x disk from the media byte at the start of its FAT.
+bool fromdos1(fatvol &v, const uint8_t *fat)
+{
+    for (const auto &g : dos1geoms) {
+        if (fat[0] != g.media || fat[1] != 0xFF || fat[2] != 0xFF) continue;
+        v.bps = 512;
+        v.spc = g.spc;
+        v.fatstart = 1;
+        v.fatsz = g.fatsz;
+        v.rootents = g.rootents;
+        v.totalsecs = g.sectors;
+        v.rootstart = 1 + 2 * g.fatsz;
+        v.datastart = v.rootstart + g.rootents * 32 / 512;
+        v.clusters = (v.totalsecs - v.datastart) / v.spc;
+        v.fattype = 12;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+fatvol::~fatvol()
+{
+    if (fd >= 0) close(fd);
+}
+
+int fatvol::readat(uint64_t off, void *buf, size_t n) const
+{
+    if (off > size || n > size - off) return abserr_nosector;
+    auto *p = static_cast<uint8_t *>(buf);
+    while (n > 0) {
+        ssize_t r = pread(fd, p, n, off_t(offset + off));
+        if (r <= 0) return (r < 0 && errno == ENOMEDIUM) ? abserr_notready : abserr_nosector;
+        p += r;
+        off += uint64_t(r);
+        n -= size_t(r);
+    }
+    return 0;
+}
+
+int fatvol::writeat(uint64_t off, const void *buf, size_t n) const
+{
+    if (!writable || off > size || n > size - off) return doserr_access;
+    if (pwrite(fd, buf, n, off_t(offset + off)) != ssize_t(n) || fdatasync(fd) != 0)
+        return doserr_access;
+    return 0;
+}
+
+uint32_t fatvol::fatget(uint32_t c) const
+{
+    if (fattype == 12) {
+        size_t at = size_t(c) + c / 2;
+        if (at + 1 >= fat.size()) return 0x0FF7;
+        uint32_t w = fat[at] | (fat[at + 1] << 8);
+        return (c & 1) ? w >> 4 : w & 0x0FFF;
+    }
+    if (fattype == 16) {
+        size_t at = size_t(c) * 2;
+        return at + 1 < fat.size() ? uint32_t(fat[at] | (fat[at + 1] << 8)) : 0xFFF7;
+    }
+    size_t at = size_t(c) * 4;
+    if (at + 3 >= fat.size()) return 0x0FFFFFF7;
+    uint32_t w;
+    memcpy(&w, &fat[at], 4);
+    return w & 0x0FFFFFFF;
+}
+
+bool fatvol::endofchain(uint32_t v) const
+{
+    return v >= (fattype == 12 ? 0xFF8u : fattype == 16 ? 0xFFF8u : 0x0FFFFFF8u);
+}
+
+int fatvol::nextcluster(uint32_t c, uint32_t *next) const
+{
+    uint32_t v = fatget(c);
+    if (endofchain(v)) {
+        *next = 0;
+        return 0;
+    }
+    if (!validcluster(v)) return doserr_nopath;
+    *next = v;
+    return 0;
+}
+
+int fatvol::mount(const std::string &path, uint64_t off, bool ro)
+{
+    offset = off;
+    struct stat st;
+    bool rofile = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & 0222);
+    writable = !ro && !rofile;
+    fd = writable ? open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        writable = false;
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return abserr_notready;
+    off_t end = lseek(fd, 0, SEEK_END); // block devices have no st_size
+    if (end < 0) return errno == ENOMEDIUM ? abserr_notready : abserr_nosector;
+    size = uint64_t(end) > off ? uint64_t(end) - off : 0;
+    uint8_t sec[512];
+    int rc = readat(0, sec, sizeof sec);
+    if (rc != 0) return rc;
+    if (!frombpb(*this, sec)) {
+        uint8_t fat0[3];
+        if (readat(512, fat0, 3) != 0 || !fromdos1(*this, fat0)) return abserr_badmedia;
+    }
+    uint64_t fatbytes = uint64_t(fatsz) * bps;
+    if (fatbytes > maxfatbytes) return abserr_badmedia;
+    uint64_t entries = fattype == 12 ? fatbytes * 2 / 3 : fatbytes * 8 / fattype;
+    if (entries < 3) return abserr_badmedia;
+    if (uint64_t(clusters) + 2 > entries) clusters = uint32_t(entries - 2);
+    if (fattype == 32 && !validcluster(rootclus)) return abserr_badmedia;
+    fat.resize(size_t(fatbytes));
+    if ((rc = readat(uint64_t(fatstart) * bps, fat.data(), fat.size())) != 0) return rc;
+    freeclus = 0;
+    for (uint32_t c = 2; c < clusters + 2; c++)
+        freeclus += fatget(c) == 0;
+    return 0;
+}
+
+int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint64_t> &where) const
+{
+    raw.clear();
+    where.clear();
+    auto take = [&](uint64_t at, const uint8_t *p, size_t n) {
+        for (size_t i = 0; i + 32 <= n; i += 32) {
+            if (p[i] == 0 || where.size() >= maxdirents) return false;
+            raw.insert(raw.end(), p + i, p + i + 32);
+            where.push_back(at + i);
+        }
+        return true;
+    };
+    if (cluster == 0 && fattype != 32) {
+        std::vector<uint8_t> buf(size_t(rootents) * 32);
+        if (readat(uint64_t(rootstart) * bps, buf.data(), buf.size()) != 0) return doserr_nopath;
+        take(uint64_t(rootstart) * bps, buf.data(), buf.size());
+        return 0;
+    }
+    uint32_t c = cluster == 0 ? rootclus : cluster;
+    if (!validcluster(c)) return doserr_nopath;
+    std::vector<uint8_t> buf(clusterbytes());
+    std::unordered_set<uint32_t> seen;
+    for (bool first = true; c != 0; first = false) {
+        if (!seen.insert(c).second) break; // a cycle: the directory ends here
+        if (readat(clusteroff(c), buf.data(), buf.size()) != 0) return first ? doserr_nopath : 0;
+        if (!take(clusteroff(c), buf.data(), buf.size())) break;
+        if (nextcluster(c, &c) != 0) break;
+    }
+    return 0;
+}
+
+void fatentries(const fatvol &v, const std::vector<uint8_t> &raw, std::vector<dosentry> &out)
+{
+    out.clear();
+    for (size_t i = 0; i + 32 <= raw.size(); i += 32) {
+        fatdirent d;
+        memcpy(&d, &raw[i], sizeof d);
+        auto first = static_cast<uint8_t>(d.name[0]);
+        if (first == fat_deleted || (d.attr & 0x3F) == fat_lfn) continue;
+        dosentry e{};
+        memcpy(e.fcbname, d.name, 11);
+        if (first == fat_kanji) e.fcbname[0] = char(fat_deleted);
+        e.attr = d.attr;
+        e.time = d.wtime;
+        e.date = d.wdate;
+        e.size = d.size;
+        e.cluster = (v.fattype == 32 ? uint32_t(d.clushi) << 16 : 0) | d.cluslo;
+        out.push_back(e);
+    }
+}

@@ -1,0 +1,59 @@
+// Helpers of the drive tests: mapping drives for one test and walking a
+// drive with find first/next.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dosdisk.h"
+#include "platform/drivemap.h"
+
+// Maps the drives for one test: A: and B: unmapped unless given, no mtools
+// drives, C: the host root. Resets the map so the next call reads it again.
+inline void mapdrives(const std::string &spec)
+{
+    setenv("ZORVDRIVES", ("A=;B=;" + spec).c_str(), 1);
+    setenv("MTOOLSRC", "/dev/null", 1);
+    setenv("TERM", "dumb", 1);
+    drivemap_reset();
+}
+
+// One entry as find first/next gave it.
+struct found {
+    std::string name; // NAME.EXT
+    uint8_t attr;
+    uint16_t time, date;
+    uint32_t size;
+};
+
+// The entries of one directory search (spec like "A:\\SUB\\*.*").
+inline std::vector<found> findall(const std::string &spec, int attr, int *rc = nullptr)
+{
+    std::vector<found> out;
+    dosdta d{};
+    dos_setdta(&d);
+    int r = dos_findfirst(spec.c_str(), attr);
+    if (rc) *rc = r;
+    for (int n = 0; r == 0 && n < 100000; n++) {
+        out.push_back({d.name, d.attr, d.time, d.date, d.size});
+        r = dos_findnext();
+    }
+    return out;
+}
+
+struct dirlisting {
+    std::string path; // "A:\\", "A:\\SUB\\"
+    std::vector<found> entries;
+};
+
+// Every directory below dir, each listed whole before its subdirectories are
+// walked (the order mdir -/ uses). depth bounds a corrupt disk's recursion.
+inline void walk(const std::string &dir, int attr, std::vector<dirlisting> &out, int depth = 0)
+{
+    out.push_back({dir, findall(dir + "*.*", attr)});
+    std::vector<found> here = out.back().entries;
+    for (auto &e : here)
+        if ((e.attr & fa_dir) && e.name != "." && e.name != ".." && depth < 64)
+            walk(dir + e.name + "\\", attr, out, depth + 1);
+}
