@@ -37,9 +37,11 @@ int64_t readclock(int *hund, bool advance)
     clockinit();
     if (clk.headless) {
         *hund = 0;
-        int64_t t = clk.fixed;
-        if (advance) clk.fixed++;
-        return t;
+        // Each time reading is one second after the one before; the date
+        // is that of the last time reading.
+        if (advance && clk.read) clk.fixed++;
+        clk.read = clk.read || advance;
+        return clk.fixed;
     }
     return hostnow(hund) + clk.offset;
 }
@@ -80,6 +82,7 @@ void clock_setheadless()
 {
     clockinit();
     clk.headless = true;
+    clk.read = false;
     clk.fixed = hostnow(nullptr) + clk.offset;
 }
 

@@ -7,7 +7,8 @@ struct clockstate {
     bool ready = false;
     bool headless = false; // one second per time reading
     int64_t offset = 0;    // seconds added to the host clock (ZORVCLOCK)
-    int64_t fixed = 0;     // headless: the moment of the next reading
+    int64_t fixed = 0;     // headless: the moment of the last time reading
+    bool read = false;     // headless: a time reading was made
 };
 extern clockstate clk;
 

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
+#include "platform/ansi.h"
 #include "platform/clock.h"
+#include "platform/constate.h"
 #include "platform/keyq.h"
 #include "platform/pc.h"
 #include "platform/vstate.h"
@@ -52,6 +54,8 @@ void pc_initheadless(const std::vector<hlkey> &script)
     hl.active = true;
     hl.ended = false;
     video_reset();
+    ansi_reset();
+    con.pendingscan = -1;
     clock_setheadless();
     kq_clear();
     keysource src;

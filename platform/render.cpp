@@ -35,9 +35,7 @@ void moveto(renderer &r, int row, int col, std::string &out)
 {
     if (r.row == row && r.col == col) return;
     char buf[24];
-    if (r.row == row && r.col >= 0 && col > r.col && col - r.col <= 4)
-        snprintf(buf, sizeof buf, "\x1b[%dC", col - r.col);
-    else if (col == 0)
+    if (col == 0)
         snprintf(buf, sizeof buf, "\x1b[%dH", row + 1);
     else
         snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
@@ -74,7 +72,8 @@ void drawnotice(renderer &r, int rows, std::string &out)
     selectsgr(r, "\x1b[0;7m", out);
     out += text;
     selectsgr(r, "\x1b[0m", out);
-    out += "\x1b[K";
+    // Erasing from the last column would take the notice's last character.
+    if (static_cast<int>(text.size()) < r.termcols) out += "\x1b[K";
     r.col = -1;
 }
 
@@ -149,6 +148,11 @@ void render(renderer &r, const rscreen &s, std::string &out)
             int i = row * ncols + col;
             uint32_t want = s.cells[i] | known;
             if (r.drawn[i] == want) continue;
+            // A short run of unchanged cells is cheaper to send again than
+            // to jump over.
+            if (r.row == row && r.col >= 0 && col > r.col && col - r.col <= 3)
+                for (int k = r.col; k < col; k++)
+                    putglyph(r, s.cells[row * ncols + k], s.mono, out);
             moveto(r, row, col, out);
             putglyph(r, s.cells[i], s.mono, out);
             r.drawn[i] = want;

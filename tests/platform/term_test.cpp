@@ -1,0 +1,189 @@
+// The real terminal, end to end on a pseudo-terminal: raw mode and the
+// alternate screen while running, the terminal given back at exit and on
+// fatal signals, keys and Ctrl-C, resizing, a small window, the DOS shell.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "platform/conio.h"
+#include "platform/pc.h"
+#include "platform/shell.h"
+#include "tests/harness/probe.h"
+#include "tests/harness/pty.h"
+#include "tests/harness/session.h"
+
+namespace
+{
+
+volatile int breaks = 0;
+void onbreak()
+{
+    breaks = breaks + 1;
+}
+
+void say(const char *s)
+{
+    fputs(s, dos_stdout());
+}
+
+// Shows "ready", then every key read as its code until q; s starts the shell.
+int keysprobe()
+{
+    if (pc_initterm() != 0) return 2;
+    dos_setbreak(onbreak);
+    say("ready\n");
+    for (;;) {
+        int k = dos_conin();
+        char buf[64];
+        if (k == 'q') pc_exit(3);
+        if (k == 's') {
+            int r = dos_shell();
+            snprintf(buf, sizeof buf, "shell=%d\n", r);
+        } else {
+            snprintf(buf, sizeof buf, "key=%d,breaks=%d\n", k, breaks);
+        }
+        say(buf);
+    }
+}
+probe keys("keys", keysprobe);
+
+const char *altscreen = "\x1b[?1049h";
+const char *mainscreen = "\x1b[?1049l";
+
+struct ptyfixture : ::testing::Test {
+    ptyrun p;
+    void start(int rows = 25, int cols = 80,
+               std::vector<std::pair<std::string, std::string>> env = {})
+    {
+        ptyspec s;
+        s.binary = probe_binary();
+        s.env = std::move(env);
+        s.env.push_back({probevar, "keys"});
+        s.cwd = scratchdir(
+            "pty-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        s.rows = rows;
+        s.cols = cols;
+        ASSERT_TRUE(pty_start(p, s));
+        ASSERT_TRUE(pty_waitfor(p, "ready", 10000)) << p.out;
+    }
+    void TearDown() override { pty_close(p); }
+    bool cooked()
+    {
+        termios t{};
+        return pty_modes(p, &t) && (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
+    }
+    bool raw()
+    {
+        termios t{};
+        return pty_modes(p, &t) && !(t.c_lflag & (ICANON | ECHO | ISIG));
+    }
+    // The terminal was given back after it was taken: main screen, cursor on.
+    bool givenback() const
+    {
+        size_t in = p.out.find(altscreen), out = p.out.rfind(mainscreen);
+        return in != std::string::npos && out != std::string::npos && out > in &&
+               p.out.find("\x1b[?25h", out - 12) != std::string::npos;
+    }
+};
+
+TEST_F(ptyfixture, RunsRawOnTheAlternateScreenAndGivesItBackAtExit)
+{
+    start();
+    EXPECT_TRUE(raw());
+    EXPECT_NE(p.out.find(altscreen), std::string::npos);
+    size_t mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "a"));
+    EXPECT_TRUE(pty_waitfor(p, "key=97", 5000, mark)) << p.out.substr(mark);
+    ASSERT_TRUE(pty_send(p, "q"));
+    ASSERT_TRUE(pty_wait(p, 5000));
+    EXPECT_EQ(pty_exitcode(p), 3);
+    EXPECT_TRUE(cooked());
+    EXPECT_TRUE(givenback());
+}
+
+TEST_F(ptyfixture, FatalSignalsGiveTheTerminalBackThenEndTheProgram)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        start();
+        kill(p.pid, sig);
+        ASSERT_TRUE(pty_wait(p, 5000)) << sig;
+        EXPECT_EQ(pty_exitcode(p), 128 + sig) << sig;
+        EXPECT_TRUE(cooked()) << sig;
+        EXPECT_TRUE(givenback()) << sig;
+        pty_close(p);
+        p = ptyrun{};
+    }
+}
+
+TEST_F(ptyfixture, TypedCtrlCIsAKeyAndSigintRunsTheBreakHandler)
+{
+    start();
+    size_t mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "\x03"));
+    EXPECT_TRUE(pty_waitfor(p, "key=3,breaks=0", 5000, mark)) << p.out.substr(mark);
+    kill(p.pid, SIGINT);
+    mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "x"));
+    EXPECT_TRUE(pty_waitfor(p, "key=120,breaks=1", 5000, mark)) << p.out.substr(mark);
+    EXPECT_FALSE(p.exited);
+}
+
+TEST_F(ptyfixture, ExtendedKeysArriveAsZeroThenTheScanCode)
+{
+    start();
+    size_t mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "\x1bOR")); // F3
+    EXPECT_TRUE(pty_waitfor(p, "key=61", 5000, mark)) << p.out.substr(mark);
+    EXPECT_NE(p.out.find("key=0", mark), std::string::npos);
+}
+
+TEST_F(ptyfixture, AResizeRedrawsTheWholeScreen)
+{
+    start();
+    pty_drain(p, 100);
+    size_t mark = p.out.size();
+    pty_resize(p, 30, 100);
+    ASSERT_TRUE(pty_waitfor(p, "\x1b[2J", 5000, mark));
+    EXPECT_TRUE(pty_waitfor(p, "ready", 5000, mark)); // the old text drawn again
+}
+
+TEST_F(ptyfixture, ASmallWindowShowsTheTopLeftAndANotice)
+{
+    start(20, 60);
+    EXPECT_TRUE(pty_waitfor(p, "at least 80 x 25", 5000));
+    size_t mark = p.out.size();
+    pty_resize(p, 25, 80);
+    EXPECT_TRUE(pty_waitfor(p, "ready", 5000, mark));
+    pty_drain(p, 100);
+    EXPECT_EQ(p.out.find("at least 80 x 25", mark), std::string::npos);
+}
+
+TEST_F(ptyfixture, TheShellGetsACookedTerminalAndTheProgramItsScreenBack)
+{
+    start(25, 80, {{"COMSPEC", "/bin/sh"}, {"PS1", "$ "}});
+    size_t mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "s"));
+    ASSERT_TRUE(pty_waitfor(p, mainscreen, 5000, mark));
+    ASSERT_TRUE(pty_send(p, "echo shell-$((6*7))\n"));
+    ASSERT_TRUE(pty_waitfor(p, "shell-42", 5000, mark));
+    EXPECT_TRUE(cooked());
+    mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "exit\n"));
+    ASSERT_TRUE(pty_waitfor(p, "shell=0", 5000, mark)) << p.out.substr(mark);
+    EXPECT_NE(p.out.find(altscreen, mark), std::string::npos);
+    EXPECT_TRUE(raw());
+}
+
+TEST_F(ptyfixture, AShellThatCannotStartReportsFailureAndKeepsTheScreen)
+{
+    start(25, 80, {{"COMSPEC", "/nonexistent/command.com"}});
+    size_t mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "s"));
+    EXPECT_TRUE(pty_waitfor(p, "shell=1", 5000, mark)) << p.out.substr(mark);
+    EXPECT_TRUE(raw());
+}
+
+} // namespace
