@@ -1,0 +1,60 @@
+// Helpers of the label and readiness tests: a routine of the index folder run
+// on the headless console with a drive map and a key script.
+#pragma once
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "main/mainstate.h"
+#include "platform/conio.h"
+#include "platform/drivemap.h"
+#include "platform/pc.h"
+#include "tests/console/screenfix.h"
+#include "tests/harness/session.h"
+
+namespace labelfix
+{
+
+// Runs body with ZORVDRIVES set to drives (A: and B: unmapped unless named,
+// no mtools drives), DOS 5.00 unless dosver says otherwise. The body's result
+// is shown on the last row as "=<result>".
+inline screenshot run(const std::string &drives, const std::vector<std::string> &keys,
+                      const std::function<std::string()> &body, int dosver = 500)
+{
+    session s;
+    s.keys = keys;
+    s.timeout_s = 20;
+    s.env = {{"ZORVDRIVES", "A=;B=;" + drives}, {"MTOOLSRC", "/dev/null"}};
+    return run_child(s, [&] {
+        screenfix::fresh(0);
+        static char buf[msgbufsize];
+        msgbuf = buf;
+        ms.dosver = dosver;
+        drivemap_reset();
+        std::string out = body();
+        curpos(0, 24, 1);
+        putmsg(("=" + out).c_str(), 1);
+        pc_exit(0);
+    });
+}
+
+// What the body returned ("" when the run ended before).
+inline std::string result(const screenshot &s)
+{
+    std::string r = s.row(24);
+    return r.size() > 0 && r[0] == '=' ? r.substr(1) : "";
+}
+
+inline std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+} // namespace labelfix
