@@ -3,6 +3,8 @@
 #include "main/commands.h"
 
 #include "catalog/database.h"
+#include "catalog/maint.h"
+#include "index/diskadd.h"
 #include "report/paging.h"
 
 #include "config/config.h"
@@ -74,15 +76,55 @@ static int cmd_save()
     return 0;
 }
 
+static int cmd_add()
+{
+    diskadd(0, 0);
+    return 0;
+}
+
+static int cmd_dummy()
+{
+    diskadd(1, 0);
+    return 0;
+}
+
+static int cmd_dir() { return dirlist(); }
+
+static int cmd_rename()
+{
+    renamecmd(1);
+    return 0;
+}
+
+static int cmd_renamemixed()
+{
+    renamecmd(0);
+    return 0;
+}
+
+static int cmd_remove()
+{
+    if (cfg.scrmode == 0)
+        ms.menushown = 0;
+    removecmd();
+    return 0;
+}
+
 const command commands[] = {
     // key      guard          action          after
+    {'A',       guard::none,   cmd_add,        after::redraw_dos},
+    {ctl('A'),  guard::none,   cmd_dummy,      after::redraw_dos},
     {'D',       guard::none,   cmd_stats,      after::stay},
+    {ctl('D'),  guard::none,   cmd_dir,        after::redraw_noesc},
     {'E',       guard::none,   cmd_categories, after::redraw},
     {'G',       guard::none,   cmd_load,       after::stay},
     {'I',       guard::none,   cmd_drives,     after::redraw_noexpert},
+    {'N',       guard::disks,  cmd_rename,     after::stay},
+    {ctl('N'),  guard::disks,  cmd_renamemixed, after::stay},
     {'O',       guard::none,   cmd_configure,  after::redraw},
     {'Q',       guard::none,   cmd_quit,       after::stay},
     {ctl('Q'),  guard::none,   cmd_quickquit,  after::stay},
+    {'R',       guard::disks,  cmd_remove,     after::stay},
     {'S',       guard::none,   cmd_shell,      after::redraw},
     {'W',       guard::wsave,  cmd_save,       after::stay},
     {'X',       guard::none,   cmd_expert,     after::redraw},
