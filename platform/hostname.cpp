@@ -85,14 +85,16 @@ static std::string aliaspart(const std::string &s, size_t max)
     return out;
 }
 
-// The alias stem and extension of one host name.
+// The alias stem and extension of one host name; characters code page 437
+// has no place for count as invalid ones.
 static void aliasparts(const std::string &host, std::string *base, std::string *ext)
 {
     std::string cp;
-    if (!host_to_cp437(host, &cp)) cp.clear();
-    if (cp.empty()) // not representable: keep its ASCII characters only
-        for (unsigned char c : host)
-            if (c < 0x80) cp += static_cast<char>(c);
+    for (size_t i = 0; i < host.size();) {
+        long u = utf8next(host, i);
+        int c = u < 0 ? -1 : unicode_to_cp437(static_cast<char32_t>(u));
+        cp += c > 0 ? static_cast<char>(c) : '_';
+    }
     size_t start = cp.find_first_not_of('.');
     cp = start == std::string::npos ? "" : cp.substr(start);
     size_t dot = cp.rfind('.');

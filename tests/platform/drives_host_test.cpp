@@ -1,0 +1,280 @@
+// Host directory drives: DOS names and aliases, attributes, order, name
+// resolution, and the file services (text mode, rename, delete, the safe
+// replacement).
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "platform/dosfile.h"
+#include "platform/hostname.h"
+#include "tests/harness/session.h"
+#include "tests/platform/drivefix.h"
+
+namespace
+{
+
+std::string slurp(const std::string &p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string readall(FILE *fp)
+{
+    std::string s;
+    int c;
+    while ((c = fgetc(fp)) != EOF)
+        s += char(c);
+    fclose(fp);
+    return s;
+}
+
+TEST(hostnames, valid_names_stay_others_get_aliases)
+{
+    struct {
+        std::vector<std::string> sorted, dos;
+    } cases[] = {
+        {{"README.TXT", "Readme.txt", "readme.TXT"},
+         {"README.TXT", "README~1.TXT", "README~2.TXT"}},
+        {{"Long File Name.text"}, {"LONGFI~1.TEX"}},
+        {{".bashrc", "a+b.c", "x.tar.gz"}, {"BASHRC~1", "A_B~1.C", "XTAR~1.GZ"}},
+        {{"COMMAND.COM", "NAME~1", "name"}, {"COMMAND.COM", "NAME~1", "NAME~2"}},
+        {{"\xe6\x97\xa5\xe6\x9c\xac.txt", "caf\xc3\xa9"}, {"__~1.TXT", "CAF\x82~1"}},
+        {{"TOOLONGNAME", "A.B.C", "X."}, {"TOOLON~1", "AB~1.C", "X~1"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.sorted[0]);
+        EXPECT_EQ(dosnames(c.sorted), c.dos);
+    }
+    std::vector<std::string> many;
+    for (int i = 0; i < 12; i++)
+        many.push_back("file number " + std::to_string(100 + i));
+    auto d = dosnames(many);
+    EXPECT_EQ(d[8], "FILENU~9");
+    EXPECT_EQ(d[9], "FILEN~10");
+    EXPECT_EQ(d[11], "FILEN~12");
+}
+
+class hostdrive : public ::testing::Test
+{
+  protected:
+    std::string dir;
+    void SetUp() override
+    {
+        dir = scratchdir(std::string("host-") +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mapdrives("D=" + dir);
+    }
+    std::string at(const std::string &name) const { return dir + "/" + name; }
+    void file(const std::string &name, const std::string &content) const
+    {
+        std::ofstream(at(name), std::ios::binary) << content;
+    }
+};
+
+TEST_F(hostdrive, attributes_sizes_dates_and_order)
+{
+    file("PLAIN.TXT", "12345");
+    file("RO.TXT", "r");
+    chmod(at("RO.TXT").c_str(), 0444);
+    mkdir(at("SUB").c_str(), 0755);
+    file("SUB/IN.DAT", "in");
+    symlink("SUB", at("LINKDIR").c_str());
+    symlink("PLAIN.TXT", at("LINKFILE").c_str());
+    symlink("nowhere", at("DANGLING").c_str());
+    mkfifo(at("FIFO").c_str(), 0644);
+    struct tm tm = {};
+    tm.tm_year = 95, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 13, tm.tm_min = 45;
+    tm.tm_sec = 31, tm.tm_isdst = -1;
+    struct timeval tv[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+    utimes(at("PLAIN.TXT").c_str(), tv);
+    tm.tm_year = 70;
+    tv[0].tv_sec = tv[1].tv_sec = mktime(&tm);
+    utimes(at("RO.TXT").c_str(), tv);
+
+    auto all = findall("D:\\*.*", fa_hidden | fa_system | fa_dir);
+    struct {
+        const char *name;
+        uint8_t attr;
+        uint32_t size;
+    } want[] = {
+        {"DANGLING", fa_system, 0}, {"FIFO", fa_system, 0},    {"LINKDIR", fa_system | fa_dir, 0},
+        {"LINKFILE", fa_arch, 5},   {"PLAIN.TXT", fa_arch, 5}, {"RO.TXT", fa_arch | fa_rdonly, 1},
+        {"SUB", fa_dir, 0},
+    };
+    ASSERT_EQ(all.size(), std::size(want));
+    for (size_t i = 0; i < all.size(); i++) {
+        SCOPED_TRACE(want[i].name);
+        EXPECT_EQ(all[i].name, want[i].name);
+        EXPECT_EQ(all[i].attr, want[i].attr);
+        EXPECT_EQ(all[i].size, want[i].size);
+    }
+    EXPECT_EQ(all[4].date, ((1995 - 1980) << 9) | (6 << 5) | 15);
+    EXPECT_EQ(all[4].time, (13 << 11) | (45 << 5) | 15); // 31 s rounds down to 30
+    EXPECT_EQ(all[5].date, (1 << 5) | 1);                // 1970 is clamped to 1980-01-01
+
+    // Attribute 0 finds plain and read-only files only; a subdirectory starts with . and ..
+    auto files = findall("D:\\*.*", 0);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].name, "LINKFILE");
+    auto sub = findall("D:\\SUB\\*.*", fa_dir);
+    ASSERT_EQ(sub.size(), 3u);
+    EXPECT_EQ(sub[0].name, ".");
+    EXPECT_EQ(sub[1].name, "..");
+    EXPECT_EQ(sub[2].name, "IN.DAT");
+}
+
+TEST_F(hostdrive, wildcards_match_name_and_extension_apart)
+{
+    for (const char *n : {"A.TXT", "AB.TXT", "ABC.DOC", "B", "README"})
+        file(n, "x");
+    struct {
+        const char *spec;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"D:\\*.TXT", {"A.TXT", "AB.TXT"}},
+        {"D:\\?.*", {"A.TXT", "B"}},
+        {"D:\\A*.*", {"A.TXT", "AB.TXT", "ABC.DOC"}},
+        {"D:\\*", {"B", "README"}}, // no dot: only names without an extension
+        {"d:/ab?.*", {"AB.TXT", "ABC.DOC"}},
+        {"D:\\*.D?C", {"ABC.DOC"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.spec);
+        std::vector<std::string> got;
+        for (auto &e : findall(c.spec, 0))
+            got.push_back(e.name);
+        EXPECT_EQ(got, c.names);
+    }
+    int rc = 0;
+    EXPECT_TRUE(findall("D:\\*.XYZ", 0, &rc).empty());
+    EXPECT_EQ(rc, doserr_nomore);
+    EXPECT_TRUE(findall("D:\\NODIR\\*.*", 0, &rc).empty());
+    EXPECT_EQ(rc, doserr_nopath);
+}
+
+TEST_F(hostdrive, names_resolve_case_insensitively_through_aliases_and_both_separators)
+{
+    mkdir(at("Sub Dir").c_str(), 0755);
+    file("Sub Dir/Long File Name.text", "long");
+    file("Sub Dir/NOTE.TXT", "note");
+    for (const char *name :
+         {"D:\\SUBDIR~1\\LONGFI~1.TEX", "D:/sub dir/long file name.text",
+          "d:\\Sub Dir/LONG FILE NAME.TEXT", "D:\\SUBDIR~1\\..\\Sub Dir\\Long File Name.text"}) {
+        SCOPED_TRACE(name);
+        FILE *fp = dos_fopen(name, "rb");
+        ASSERT_NE(fp, nullptr);
+        EXPECT_EQ(readall(fp), "long");
+    }
+    int err = 0;
+    EXPECT_EQ(dos_fopen("D:\\NOPE\\X.TXT", "rb", &err), nullptr);
+    EXPECT_EQ(err, doserr_nopath);
+    EXPECT_EQ(dos_fopen("D:\\SUBDIR~1\\NONE.TXT", "rb", &err), nullptr);
+    EXPECT_EQ(err, doserr_nofile);
+    EXPECT_EQ(dos_fopen("D:\\SUBDIR~1", "rb", &err), nullptr);
+    EXPECT_EQ(err, doserr_access); // a directory
+    // A new file gets the name as given.
+    FILE *fp = dos_fopen("D:\\sub dir\\New.Txt", "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs("n", fp);
+    fclose(fp);
+    EXPECT_EQ(slurp(at("Sub Dir/New.Txt")), "n");
+}
+
+TEST_F(hostdrive, text_mode_translates_line_ends_and_stops_at_ctrl_z)
+{
+    FILE *fp = dos_fopen("D:\\T.TXT", "w");
+    ASSERT_NE(fp, nullptr);
+    fputs("one\ntwo\n", fp);
+    fclose(fp);
+    EXPECT_EQ(slurp(at("T.TXT")), "one\r\ntwo\r\n");
+    EXPECT_EQ(readall(dos_fopen("D:\\T.TXT", "r")), "one\ntwo\n");
+    EXPECT_EQ(readall(dos_fopen("D:\\T.TXT", "rb")), "one\r\ntwo\r\n");
+    // A CR LF split by the stream buffer, a lone CR, and Ctrl-Z.
+    std::string big(4095, 'x');
+    file("B.TXT", big + "\r\nlone\rcr\r\nend\x1a"
+                        "after");
+    EXPECT_EQ(readall(dos_fopen("D:\\B.TXT", "r")), big + "\nlone\rcr\nend");
+    fp = dos_fopen("D:\\T.TXT", "a");
+    fputs("three\n", fp);
+    fclose(fp);
+    EXPECT_EQ(slurp(at("T.TXT")), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(hostdrive, rename_and_delete_with_dos_errors)
+{
+    file("A.TXT", "a");
+    file("B.TXT", "b");
+    mkdir(at("DIR").c_str(), 0755);
+    struct {
+        const char *from, *to;
+        int rc;
+    } renames[] = {
+        {"D:\\A.TXT", "D:\\B.TXT", doserr_access}, // never over an existing file
+        {"D:\\NONE.TXT", "D:\\C.TXT", doserr_nofile},
+        {"D:\\A.TXT", "D:\\C.TXT", 0},
+        {"D:\\C.TXT", "D:\\DIR\\C.TXT", 0},
+    };
+    for (auto &r : renames) {
+        SCOPED_TRACE(std::string(r.from) + " -> " + r.to);
+        EXPECT_EQ(dos_rename(r.from, r.to), r.rc);
+    }
+    EXPECT_EQ(slurp(at("DIR/C.TXT")), "a");
+    EXPECT_EQ(dos_unlink("D:\\DIR"), doserr_access);
+    EXPECT_EQ(dos_unlink("D:\\NONE.TXT"), doserr_nofile);
+    EXPECT_EQ(dos_unlink("D:\\B.TXT"), 0);
+    EXPECT_NE(access(at("B.TXT").c_str(), F_OK), 0);
+}
+
+TEST_F(hostdrive, safe_replacement_keeps_the_old_file_until_everything_is_written)
+{
+    file("DATA.DIR", "old contents");
+    FILE *fp = dos_fcreatetemp("D:\\DATA.DIR");
+    ASSERT_NE(fp, nullptr);
+    fputs("new contents", fp);
+    EXPECT_EQ(slurp(at("DATA.DIR")), "old contents");
+    EXPECT_EQ(dos_fcommit(fp, "D:\\DATA.DIR"), 0);
+    EXPECT_EQ(slurp(at("DATA.DIR")), "new contents");
+
+    // A write that fails (disk full) leaves the old file and no temporary.
+    for (long n : {0L, 5L, 4096L}) {
+        SCOPED_TRACE(n);
+        fp = dos_fcreatetemp("D:\\DATA.DIR");
+        ASSERT_NE(fp, nullptr);
+        dosfile_failafter(n);
+        std::string big(10000, 'z');
+        fwrite(big.data(), 1, big.size(), fp);
+        EXPECT_NE(dos_fcommit(fp, "D:\\DATA.DIR"), 0);
+        dosfile_failafter(-1);
+        EXPECT_EQ(slurp(at("DATA.DIR")), "new contents");
+    }
+    fp = dos_fcreatetemp("D:\\DATA.DIR");
+    fputs("thrown away", fp);
+    EXPECT_EQ(dos_fdiscard(fp), 0);
+    EXPECT_EQ(slurp(at("DATA.DIR")), "new contents");
+    auto left = findall("D:\\*.*", fa_hidden | fa_system);
+    ASSERT_EQ(left.size(), 1u); // no temporary files left behind
+    EXPECT_EQ(left[0].name, "DATA.DIR");
+}
+
+TEST_F(hostdrive, free_space_comes_from_statvfs)
+{
+    struct statvfs v;
+    ASSERT_EQ(statvfs(dir.c_str(), &v), 0);
+    dosfree f = dos_getfree(4);
+    ASSERT_NE(f.ax, 0xFFFF);
+    EXPECT_EQ(f.cx, 512);
+    uint64_t total = uint64_t(v.f_blocks) * v.f_frsize, avail = uint64_t(v.f_bavail) * v.f_frsize;
+    uint64_t ours = uint64_t(f.ax) * f.cx * f.dx;
+    if (total < 0xFFFFull * 128 * 512)
+        EXPECT_NEAR(double(ours), double(total), double(f.ax) * f.cx * 2);
+    EXPECT_LE(uint64_t(f.ax) * f.cx * f.bx, avail + uint64_t(f.ax) * f.cx);
+}
+
+} // namespace
