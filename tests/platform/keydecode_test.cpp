@@ -303,23 +303,49 @@ INSTANTIATE_TEST_SUITE_P(terms, common_keys, testing::ValuesIn(common_terms),
                              return n;
                          });
 
-// Key strings only terminfo knows: rxvt numbers its shifted function keys
-// from kf11, so its ESC [ 25 ~ is Shift-F3 where the linux console's is
-// Shift-F1.
-TEST(keydecode_terminfo, rxvt_shifted_function_keys)
+// Key strings only terminfo knows, and where an entry overrides the grammar:
+// rxvt numbers its shifted function keys from kf11, so its ESC [ 25 ~ is
+// Shift-F3 where the linux console's is Shift-F1; the linux console's back
+// tab is ESC Tab; the VT52's cursor keys are ESC and a letter.
+TEST(keydecode_terminfo, terminal_specific_strings)
 {
     termenv env;
-    const keycase cases[] = {
-        {"shift-F3", "\x1b[25~", {0x5600}},
-        {"shift-F10", "\x1b[34~", {0x5D00}},
-        {"F1, F11", "\x1b[11~\x1b[23~", {0x3B00, 0x8500}},
-        {"home, end", "\x1b[7~\x1b[8~", {0x4700, 0x4F00}},
-        {"arrows", "\x1b[A\x1bOd", {0x4800, 0x7300}},
+    const struct {
+        const char *term;
+        keycase c;
+    } cases[] = {
+        {"rxvt", {"shift-F3", "\x1b[25~", {0x5600}}},
+        {"rxvt", {"shift-F10", "\x1b[34~", {0x5D00}}},
+        {"rxvt", {"F1, F11", "\x1b[11~\x1b[23~", {0x3B00, 0x8500}}},
+        {"rxvt", {"home, end", "\x1b[7~\x1b[8~", {0x4700, 0x4F00}}},
+        {"rxvt", {"arrows", "\x1b[A\x1bOd", {0x4800, 0x7300}}},
+        {"rxvt",
+         {"alt-a",
+          "\x1b"
+          "a",
+          {0x1E00}}},
+        {"linux", {"shift-F1", "\x1b[25~", {0x5400}}},
+        {"linux", {"back tab", "\x1b\t", {0x0F00}}},
+        {nullptr, {"shift-F1", "\x1b[25~", {0x5400}}},
+        {nullptr, {"alt-tab", "\x1b\t", {0xA500}}},
+        {"vt52",
+         {"cursor keys",
+          "\x1b"
+          "A\x1b"
+          "D",
+          {0x4800, 0x4B00}}},
+        {"vt52", {"F1", "\x1bP", {0x3B00}}},
+        {"vt52",
+         {"alt-b",
+          "\x1b"
+          "b",
+          {0x3000}}},
     };
-    for (const keycase &c : cases)
-        EXPECT_EQ(decode_as("rxvt", {c.in}), c.want) << c.what;
-    EXPECT_EQ(decode_as("linux", {"\x1b[25~"}), keys{0x5400});
-    EXPECT_EQ(decode_as(nullptr, {"\x1b[25~"}), keys{0x5400});
+    for (const auto &t : cases) {
+        const char *name = t.term ? t.term : "none";
+        EXPECT_EQ(decode_as(t.term, {t.c.in}), t.c.want) << name << ": " << t.c.what;
+        EXPECT_EQ(decode_as(t.term, onebyone(t.c.in)), t.c.want) << name << ": " << t.c.what;
+    }
 }
 
 struct capcase {
