@@ -1,0 +1,195 @@
+// Test helpers for the database file: a small catalogue of two disks with
+// subdirectories, an .ARC member, comments and categories; an encoder that
+// lays the same data out field by field as the file format says; and the
+// catalogue written to and read from memory.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/database.h"
+#include "platform/heap.h"
+
+namespace dbfix
+{
+
+struct vol {
+    const char *name; // 11 characters
+    uint32_t total, free;
+    uint16_t files, subdirs, indexed;
+    char bootable;
+};
+struct sub {
+    uint16_t disk;
+    const char *path;
+};
+struct file {
+    const char *name, *ext;
+    uint32_t size;
+    uint16_t date, time, disk, sub;
+    const char *comment, *category;
+};
+
+// Two disks: WORK with \UTIL holding an archive and its member, GAMES with
+// \SAVE and \SAVE\OLD.
+inline const std::vector<vol> vols = {
+    {"WORK       ", 362496, 1024, 5, 1, (8 << 9) | (6 << 5) | 30, 'Y'},
+    {"GAMES      ", 737280, 20480, 6, 2, (8 << 9) | (7 << 5) | 1, 'N'},
+};
+inline const std::vector<sub> subs = {
+    {0, "\\UTIL"},
+    {1, "\\SAVE"},
+    {1, "\\SAVE\\OLD"},
+};
+inline const std::vector<file> files = {
+    {"", "ID", 0, 0, 0, 0, 0, "Work disk", "Business"},
+    {"COMMAND", "COM", 25307, 0x1021, 0x6000, 0, 0, nullptr, nullptr},
+    {"", "ID", 0, 0, 0, 0, 1, "Tools", nullptr},
+    {"TOOLS", "ARC", 5000, 0x10A1, 0x5A2B, 0, 1, "Archive of tools", "Utilities"},
+    {"ARCE", "COM", 3000, 0x0F21, 0x1111, 0x8000, 3, nullptr, "Utilities"},
+    {"", "ID", 0, 0, 0, 1, 0, nullptr, "Games"},
+    {"ROGUE", "EXE", 120000, 0x0E6C, 0x7BCD, 1, 0,
+     "Dungeon crawl, the comment being sixty-four characters long ....", "Games"},
+    {"", "ID", 0, 0, 0, 1, 2, nullptr, nullptr},
+    {"SAVE1", "DAT", 2048, 0x1101, 0x0001, 1, 2, "First save", nullptr},
+    {"", "ID", 0, 0, 0, 1, 3, nullptr, nullptr},
+    {"OLD", "", 7, 0x1102, 0x0002, 1, 3, nullptr, "Archive"},
+};
+
+// Puts the two disks into the (allocated, empty) catalogue.
+inline void build()
+{
+    for (const vol &v : vols) {
+        diskrec &d = cat.disktab[cat.nv++];
+        memcpy(d.name, v.name, 12);
+        d.total = v.total;
+        d.free = v.free;
+        d.files = v.files;
+        d.subdirs = v.subdirs;
+        d.indexed = v.indexed;
+        d.bootable = v.bootable;
+    }
+    for (const sub &s : subs) {
+        cat.subdisk[cat.ns] = s.disk;
+        cat.subpath[cat.ns++] = zstrdup(s.path);
+    }
+    for (const file &f : files) {
+        filerec &r = cat.filetab[cat.nf++];
+        r = filerec{};
+        strcpy(r.name, f.name);
+        strcpy(r.ext, f.ext);
+        r.size = f.size;
+        r.date = f.date;
+        r.time = f.time;
+        r.disk = f.disk;
+        r.sub = f.sub;
+        r.comment = f.comment ? zstrdup(f.comment) : nullptr;
+        r.category = f.category ? zstrdup(f.category) : nullptr;
+    }
+}
+
+// Bytes of a file, appended field by field.
+struct bytes {
+    std::string b;
+    void line(const std::string &s) { b += s + "\n"; }
+    void w16(uint16_t v) { b += char(v & 0xFF), b += char(v >> 8); }
+    void w32(uint32_t v) { w16(uint16_t(v)), w16(uint16_t(v >> 16)); }
+    void raw(const char *s, size_t n) { b.append(s, n); }
+    void fixed(const char *s, size_t n) // NUL-padded field of n bytes
+    {
+        std::string f(s);
+        f.resize(n, '\0');
+        b += f;
+    }
+    void text(const char *s) // marker and text, or a blank
+    {
+        if (s)
+            b += "C", line(s);
+        else
+            b += " ";
+    }
+};
+
+// The file the format gives for the two disks; version "1..." files carry no
+// category markers.
+inline std::string expected(const char *version = "3.37")
+{
+    bytes out;
+    out.line("ZORVELIN");
+    out.line(version);
+    out.w16(uint16_t(vols.size()));
+    out.w16(uint16_t(subs.size() + 1));
+    out.w16(uint16_t(files.size()));
+    for (const vol &v : vols) {
+        out.raw(v.name, 11);
+        out.w32(v.total), out.w32(v.free);
+        out.w16(v.files), out.w16(v.subdirs), out.w16(v.indexed);
+        out.raw(&v.bootable, 1);
+    }
+    out.w16(0), out.line("Root");
+    for (const sub &s : subs)
+        out.w16(s.disk), out.line(s.path);
+    for (const file &f : files) {
+        out.fixed(f.name, 9), out.fixed(f.ext, 4);
+        out.w16(f.date), out.w16(f.time), out.w32(f.size), out.w16(f.disk), out.w16(f.sub);
+        out.text(f.comment);
+        if (version[0] != '1') out.text(f.category);
+    }
+    return out.b;
+}
+
+// The catalogue as writedb writes it.
+inline std::string written()
+{
+    char *buf = nullptr;
+    size_t n = 0;
+    FILE *fp = open_memstream(&buf, &n);
+    int rc = writedb(fp);
+    fclose(fp);
+    std::string s = rc == 0 ? std::string(buf, n) : std::string("(write failed)");
+    free(buf);
+    return s;
+}
+
+// readdb over the bytes, into the emptied catalogue.
+inline int read(const std::string &data)
+{
+    freecat();
+    FILE *fp = fmemopen(const_cast<char *>(data.data()), data.size(), "rb");
+    int rc = readdb(fp, "TEST.DIR");
+    fclose(fp);
+    return rc;
+}
+
+// The bytes of a file on the host, or "" when it cannot be read.
+inline std::string slurp(const std::string &path)
+{
+    std::string s;
+    if (FILE *fp = fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+            s.append(buf, n);
+        fclose(fp);
+    }
+    return s;
+}
+
+inline bool exists(const std::string &path)
+{
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (fp) fclose(fp);
+    return fp != nullptr;
+}
+
+inline void spill(const std::string &path, const std::string &data)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    fwrite(data.data(), 1, data.size(), fp);
+    fclose(fp);
+}
+
+} // namespace dbfix
