@@ -11,14 +11,7 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#if __has_include("index/label.h")
 #include "index/label.h"
-#else
-static char *setlabel(const char *)
-{
-    return nullptr;
-}
-#endif
 #include "index/readychk.h"
 #include "index/scan.h"
 #include "main/mainstate.h"

@@ -9,10 +9,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/arcread.h"
-#if __has_include("index/label.h")
 #include "index/label.h"
-#define ZORV_HAVE_LABEL 1
-#endif
 #include "index/names.h"
 #include "index/scan.h"
 #include "main/mainstate.h"
@@ -124,14 +121,7 @@ int takeentry(dosdta &d, const char *spec, int attr, int display, char *marker, 
 
 char *FILEDIRX(const char *spec, int attr, int display)
 {
-    if (attr == fa_label) {
-#ifdef ZORV_HAVE_LABEL
-        return getlabel(spec, display);
-#else
-        (void)display;
-        return nullptr;
-#endif
-    }
+    if (attr == fa_label) return getlabel(spec, display);
     dosdta d{};
     dos_setdta(&d);
     auto *marker = static_cast<char *>(zcalloc(2, 1));

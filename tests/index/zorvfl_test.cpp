@@ -3,125 +3,34 @@
 // order of the walk, the display listing and paths too long for the buffers.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "index/scan.h"
+#include "tests/fixtures/images.h"
 #include "tests/index/idxfix.h"
+#include "tests/index/mdirwant.h"
 
 namespace
 {
 
-// A record as the walk should make it: "dir\NAME.EXT", or "dir\" for the ID
-// record of directory dir.
-struct want {
-    std::string path;
-    uint32_t size;
-    std::string date; // yyyy-mm-dd, "" for ID records
-    std::string time; // hh:mm
-};
-
-// Builds an image from a list of mtools commands (each run with -i image).
+// An image from a list of steps: "put PATH", "mkdir PATH", "attrib FLAGS PATH".
 std::string makeimage(const std::string &dir, const std::string &name,
-                      const std::vector<std::string> &cmds, const std::string &size = "360")
+                      const std::vector<std::string> &steps)
 {
-    std::string img = dir + "/" + name;
-    idxfix::sh("rm -f " + idxfix::quote(img) + " && mkfs.fat -C -n DISK " + idxfix::quote(img) +
-               " " + size + " >/dev/null");
-    idxfix::writefile(dir + "/payload", std::string(1234, 'z'));
-    for (auto &c : cmds) {
-        std::string tool = c.substr(0, c.find(' '));
-        std::string args = c.substr(c.find(' ') + 1);
-        idxfix::sh("cd " + idxfix::quote(dir) + " && MTOOLS_SKIP_CHECK=1 " + tool + " -i " +
-                   idxfix::quote(img) + " " + args);
+    std::string img = fx::mkimage(dir, name, "360K");
+    EXPECT_FALSE(img.empty());
+    for (auto &st : steps) {
+        std::istringstream in(st);
+        std::string op, a, b;
+        in >> op >> a >> b;
+        bool ok = op == "put"     ? fx::put(img, a, std::string(1234, 'z'))
+                  : op == "mkdir" ? fx::mkdir(img, a)
+                                  : fx::attrib(img, a, b);
+        EXPECT_TRUE(ok) << st;
     }
     return img;
-}
-
-// What the walk should record, from mdir -/ -a (every entry in directory
-// order, each directory listed before its subdirectories are) and mattrib -/
-// (hidden and system entries, which are never recorded or walked).
-std::vector<want> expected(const std::string &img)
-{
-    std::set<std::string> hidden;
-    std::istringstream attrs(
-        idxfix::sh("MTOOLS_SKIP_CHECK=1 mattrib -i " + idxfix::quote(img) + " -/ ::", false));
-    std::string line;
-    while (std::getline(attrs, line)) {
-        size_t at = line.find("::");
-        if (at == std::string::npos) continue;
-        std::string flags = line.substr(0, at);
-        if (flags.find('H') != std::string::npos || flags.find('S') != std::string::npos)
-            hidden.insert(line.substr(at + 2)); // "/DIR/NAME.EXT"
-    }
-    std::vector<want> out;
-    std::istringstream list(
-        idxfix::sh("MTOOLS_SKIP_CHECK=1 mdir -i " + idxfix::quote(img) + " -/ -a ::", false));
-    std::string dir;   // "/DIR1/SUB" as mtools writes it, "" for the root
-    bool skip = false; // inside a hidden directory
-    while (std::getline(list, line)) {
-        if (line.rfind("Directory for ::", 0) == 0) {
-            dir = line.substr(16);
-            if (dir == "/") dir = "";
-            skip = false;
-            for (auto &h : hidden)
-                if (dir == h || dir.rfind(h + "/", 0) == 0) skip = true;
-            if (!dir.empty() && !skip) {
-                std::string p = dir;
-                for (auto &c : p)
-                    if (c == '/') c = '\\';
-                out.push_back({p + "\\", 0, "", ""});
-            }
-            continue;
-        }
-        char name[16], ext[8], date[16], time[16];
-        unsigned long size;
-        if (skip || line.size() < 13 || line[0] == ' ' || line.find("<DIR>") != std::string::npos)
-            continue;
-        std::string base = line.substr(0, 8), ex = line.substr(9, 3);
-        if (sscanf(line.c_str() + 12, "%lu %15s %15s", &size, date, time) != 3) continue;
-        sscanf(base.c_str(), "%15s", name);
-        ext[0] = 0;
-        sscanf(ex.c_str(), "%7s", ext);
-        std::string n = std::string(name) + (ext[0] ? std::string(".") + ext : "");
-        if (hidden.count(dir + "/" + n)) continue;
-        std::string p = dir;
-        for (auto &c : p)
-            if (c == '/') c = '\\';
-        out.push_back({p + "\\" + n, static_cast<uint32_t>(size), date, time});
-    }
-    return out;
-}
-
-// The records the walk made for disk 0, in the same form.
-std::vector<want> made()
-{
-    std::vector<want> out;
-    for (unsigned i = 0; i < cat.nf; i++) {
-        const filerec &r = cat.filetab[i];
-        std::string dir = r.sub ? cat.subpath[r.sub] : "";
-        if (!*r.name && std::string(r.ext) == "ID") {
-            out.push_back({dir + "\\", r.size, "", ""});
-            continue;
-        }
-        char date[16], time[8];
-        snprintf(date, sizeof date, "%04d-%02d-%02d", 1980 + (r.date >> 9), (r.date >> 5) & 15,
-                 r.date & 31);
-        snprintf(time, sizeof time, "%02d:%02d", r.time >> 11, (r.time >> 5) & 63);
-        std::string n = std::string(r.name) + (*r.ext ? std::string(".") + r.ext : "");
-        out.push_back({dir + "\\" + n, r.size, date, time});
-    }
-    return out;
-}
-
-std::string show(const std::vector<want> &v)
-{
-    std::string s;
-    for (auto &w : v)
-        s += w.path + " " + std::to_string(w.size) + " " + w.date + " " + w.time + "\n";
-    return s;
 }
 
 class zorvfl_t : public ::testing::Test
@@ -152,9 +61,8 @@ class zorvfl_t : public ::testing::Test
 TEST_F(zorvfl_t, walk_order_is_files_first_then_each_subdirectory_depth_first)
 {
     std::string img = makeimage(dir, "order.img",
-                                {"mcopy payload ::A.TXT", "mmd ::DIR1", "mcopy payload ::D.TXT",
-                                 "mmd ::DIR2", "mcopy payload ::DIR1/B.TXT", "mmd ::DIR1/SUB",
-                                 "mcopy payload ::DIR1/SUB/C.TXT"});
+                                {"put A.TXT", "mkdir DIR1", "put D.TXT", "mkdir DIR2",
+                                 "put DIR1/B.TXT", "mkdir DIR1/SUB", "put DIR1/SUB/C.TXT"});
     walk("A=" + img);
     struct {
         const char *name, *ext;
@@ -191,24 +99,23 @@ TEST_F(zorvfl_t, records_equal_what_mdir_lists_on_the_image)
         {"empty", 0, {}},
         {"attributes",
          6,
-         {"mcopy payload ::PLAIN.TXT", "mcopy payload ::RO.COM", "mattrib +r ::RO.COM",
-          "mcopy payload ::ARCH.DOC", "mattrib +a ::ARCH.DOC", "mcopy payload ::HIDDEN.SYS",
-          "mattrib +h ::HIDDEN.SYS", "mcopy payload ::SYSTEM.SYS", "mattrib +s ::SYSTEM.SYS",
-          "mmd ::SECRET", "mcopy payload ::SECRET/INSIDE.TXT", "mattrib +h ::SECRET",
-          "mmd ::OLD.DIR", "mcopy payload ::OLD.DIR/X", "mcopy payload ::LAST"}},
+         {"put PLAIN.TXT", "put RO.COM", "attrib +r RO.COM", "put ARCH.DOC", "attrib +a ARCH.DOC",
+          "put HIDDEN.SYS", "attrib +h HIDDEN.SYS", "put SYSTEM.SYS", "attrib +s SYSTEM.SYS",
+          "mkdir SECRET", "put SECRET/INSIDE.TXT", "attrib +h SECRET", "mkdir OLD.DIR",
+          "put OLD.DIR/X", "put LAST"}},
         {"deep",
          10,
-         {"mmd ::B", "mmd ::B/C", "mcopy payload ::B/C/F1.TXT", "mmd ::B/C/D",
-          "mcopy payload ::B/C/D/F2.TXT", "mcopy payload ::B/C/F3.TXT", "mmd ::ONLYDIRS",
-          "mmd ::ONLYDIRS/E1", "mmd ::ONLYDIRS/E2", "mcopy payload ::ONLYDIRS/E2/G.BAS"}},
+         {"mkdir B", "mkdir B/C", "put B/C/F1.TXT", "mkdir B/C/D", "put B/C/D/F2.TXT",
+          "put B/C/F3.TXT", "mkdir ONLYDIRS", "mkdir ONLYDIRS/E1", "mkdir ONLYDIRS/E2",
+          "put ONLYDIRS/E2/G.BAS"}},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::string img = makeimage(dir, std::string(c.name) + ".img", c.cmds);
         walk("A=" + img);
-        std::vector<want> w = expected(img);
-        EXPECT_EQ(w.size(), c.records) << show(w);
-        EXPECT_EQ(show(made()), show(w));
+        std::vector<std::string> w = mdirwant::expected(img);
+        EXPECT_EQ(w.size(), c.records) << mdirwant::join(w);
+        EXPECT_EQ(mdirwant::join(mdirwant::made(0)), mdirwant::join(w));
         for (unsigned j = 1; j < cat.ns; j++)
             EXPECT_EQ(cat.subdisk[j], 0);
         catrelease();
@@ -217,7 +124,7 @@ TEST_F(zorvfl_t, records_equal_what_mdir_lists_on_the_image)
 
 TEST_F(zorvfl_t, directory_without_files_reports_itself_in_both_modes)
 {
-    std::string img = makeimage(dir, "dirs.img", {"mmd ::ONLY", "mcopy payload ::ONLY/F.TXT"});
+    std::string img = makeimage(dir, "dirs.img", {"mkdir ONLY", "put ONLY/F.TXT"});
     for (int display : {0, 1}) {
         SCOPED_TRACE(display);
         walk("A=" + img, "A:\\", display);
@@ -232,10 +139,9 @@ TEST_F(zorvfl_t, directory_without_files_reports_itself_in_both_modes)
 
 TEST_F(zorvfl_t, display_mode_lists_each_directory_under_its_spec)
 {
-    std::string img =
-        makeimage(dir, "list.img",
-                  {"mcopy payload ::ONE.TXT", "mmd ::SUB", "mcopy payload ::SUB/TWO.TXT",
-                   "mcopy payload ::HID.TXT", "mattrib +h ::HID.TXT"});
+    std::string img = makeimage(
+        dir, "list.img",
+        {"put ONE.TXT", "mkdir SUB", "put SUB/TWO.TXT", "put HID.TXT", "attrib +h HID.TXT"});
     walk("A=" + img, "A:\\", 1);
     std::vector<std::string> rows;
     for (int r = 0; r < cfg.rows; r++) {
