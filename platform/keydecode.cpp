@@ -151,7 +151,9 @@ int escape(keydecoder *kd, const unsigned char *p, int n, bool final, sink &s)
     if (r != 0) return r > 0 ? r : 0;
     unsigned char b = p[1];
     if (b == '[' || b == 'O') return sequence(kd, p, n, final, 0, s);
-    if (b == 0x1B) { // ESC ESC sequence is Alt with that key; otherwise two ESCs
+    // ESC before a whole sequence is Alt with that key (rxvt, xterm's Alt on
+    // cursor and function keys); before anything else the ESC is a key.
+    if (b == 0x1B) {
         if (n == 2 && !final) return 0;
         if (n >= 3 && (p[2] == '[' || p[2] == 'O') && !(final && n == 3)) {
             r = sequence(kd, p + 1, n - 1, final, km_alt, s);
