@@ -22,7 +22,9 @@ namespace
 {
 
 constexpr char enterseq[] = "\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
-constexpr char leaveseq[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The cursor is shown again after leaving the alternate screen too: some
+// terminals bring back the cursor mode saved when it was entered.
+constexpr char leaveseq[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[?25h";
 
 constexpr int fatalsignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
                                 SIGFPE,  SIGILL, SIGABRT, SIGPIPE, SIGXCPU};

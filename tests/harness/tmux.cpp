@@ -1,0 +1,106 @@
+// tmux as the terminal of end-to-end tests.
+#include "tests/harness/tmux.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string quote(const std::string &s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string run(const std::string &cmd)
+{
+    std::string out;
+    FILE *f = popen(cmd.c_str(), "r");
+    if (!f)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    pclose(f);
+    return out;
+}
+
+std::string tmux(const tmuxrun &t) { return "tmux -L " + t.sock + " -f /dev/null "; }
+
+} // namespace
+
+bool tmux_start(tmuxrun &t, const std::string &dir, const std::string &cmdline,
+                const std::vector<std::pair<std::string, std::string>> &env, int rows)
+{
+    static int serial = 0;
+    t.sock = "zorv-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    t.dir = dir;
+    std::string envs = "env -u COMSPEC -u SHELL -u ZORVCNF -u ZORVDIR -u ZORVDRIVES -u ZORVHEAP "
+                       "-u ZORVCLOCK TERM=xterm-256color ";
+    for (auto &[k, v] : env)
+        envs += v.empty() ? "-u " + k + " " : quote(k + "=" + v) + " ";
+    std::string inner = "cd " + quote(dir) + " && exec " + envs + "/bin/sh -c " + quote(cmdline);
+    std::string cmd = tmux(t) + "new-session -d -x 80 -y " + std::to_string(rows) + " " +
+                      quote(inner) + " >/dev/null 2>&1";
+    t.started = system(cmd.c_str()) == 0;
+    if (t.started)
+        system((tmux(t) + "set-option -g remain-on-exit on >/dev/null 2>&1").c_str());
+    return t.started;
+}
+
+void tmux_keys(tmuxrun &t, const std::vector<std::string> &keys)
+{
+    for (auto &k : keys) {
+        system((tmux(t) + "send-keys " + quote(k)).c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+}
+
+std::string tmux_screen(tmuxrun &t)
+{
+    std::string s = run(tmux(t) + "capture-pane -p");
+    std::string out, line;
+    for (char c : s) {
+        if (c == '\n') {
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            out += line + "\n";
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return out + line;
+}
+
+bool tmux_waitfor(tmuxrun &t, const std::string &text, int timeout_ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (tmux_screen(t).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::string tmux_format(tmuxrun &t, const std::string &fmt)
+{
+    std::string s = run(tmux(t) + "display-message -p " + quote(fmt));
+    while (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s;
+}
+
+void tmux_stop(tmuxrun &t)
+{
+    if (t.started)
+        system((tmux(t) + "kill-server >/dev/null 2>&1").c_str());
+    t.started = false;
+}
