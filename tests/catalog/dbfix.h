@@ -114,8 +114,9 @@ struct bytes {
 };
 
 // The file the format gives for the two disks; version "1..." files carry no
-// category markers.
-inline std::string expected(const char *version = "3.37")
+// category markers. Without categories, every category marker is a blank (the
+// two disks as read from a version 1.x file).
+inline std::string expected(const char *version = "3.37", bool categories = true)
 {
     bytes out;
     out.line("ZORVELIN");
@@ -136,7 +137,7 @@ inline std::string expected(const char *version = "3.37")
         out.fixed(f.name, 9), out.fixed(f.ext, 4);
         out.w16(f.date), out.w16(f.time), out.w32(f.size), out.w16(f.disk), out.w16(f.sub);
         out.text(f.comment);
-        if (version[0] != '1') out.text(f.category);
+        if (version[0] != '1') out.text(categories ? f.category : nullptr);
     }
     return out.b;
 }
