@@ -34,7 +34,9 @@ void insertcat(line &l, int scan)
         return;
     }
     char *part = l.buf + l.i;
-    int n = static_cast<int>(strnlen(text, sizeof cfg.precat[0]));
+    const void *end = memchr(text, '\0', sizeof cfg.precat[0]);
+    int n = end ? static_cast<int>(static_cast<const char *>(end) - text)
+                : static_cast<int>(sizeof cfg.precat[0]);
     if (n > l.size - 1 - l.i) n = l.size - 1 - l.i;
     for (int k = 0; k < n; k++)
         part[k] =
