@@ -81,6 +81,7 @@ int dos_shell()
     bool had = term_active();
     term_flush(true);
     term_restore();
+    if (had) term_showtext();
     pid_t pid = fork();
     if (pid == 0) startchild(path, dir.c_str(), fds[1]);
     close(fds[1]);

@@ -47,3 +47,8 @@ void term_wait();
 void term_getsize();
 
 void term_settitle(const char *title);
+
+// On the main screen after term_restore: the emulated screen's text from the
+// top down to the cursor's row as plain lines, so that what the program said
+// last (say, before starting the shell) stays in view.
+void term_showtext();

@@ -8,6 +8,7 @@
 
 #include "platform/ansi.h"
 #include "platform/constate.h"
+#include "platform/cp437.h"
 #include "platform/keydecode.h"
 #include "platform/keyq.h"
 #include "platform/pc.h"
@@ -130,4 +131,36 @@ void term_flush(bool force)
         out += '\a';
     }
     if (!out.empty()) writeall(out);
+}
+
+void term_showtext()
+{
+    if (!term.taken || term.active) return;
+    const uint16_t *cells = video_cells(vid.visible);
+    int last = video_cursor(vid.visible) / ncols;
+    if (last >= video_rows()) last = video_rows() - 1;
+    std::string out;
+    bool started = false;
+    for (int row = 0; row <= last; row++) {
+        std::string line;
+        for (int col = 0; col < ncols; col++) {
+            uint8_t ch = static_cast<uint8_t>(cells[row * ncols + col] & 0xFF);
+            char32_t u = ch ? cp437_to_unicode(ch) : U' ';
+            if (u < 0x80) {
+                line += static_cast<char>(u);
+            } else if (u < 0x800) {
+                line += static_cast<char>(0xC0 | u >> 6);
+                line += static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                line += static_cast<char>(0xE0 | u >> 12);
+                line += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+                line += static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.empty() && !started) continue;
+        started = true;
+        out += line + "\r\n";
+    }
+    writeall(out);
 }

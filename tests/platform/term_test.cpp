@@ -39,7 +39,10 @@ int keysprobe()
         int k = dos_conin();
         char buf[64];
         if (k == 'q') pc_exit(3);
-        if (k == 's') {
+        if (k == 't') {
+            pc_settitle("A: disk1.img\x07");
+            snprintf(buf, sizeof buf, "titled\n");
+        } else if (k == 's') {
             int r = dos_shell();
             snprintf(buf, sizeof buf, "shell=%d\n", r);
         } else {
@@ -167,6 +170,9 @@ TEST_F(ptyfixture, TheShellGetsACookedTerminalAndTheProgramItsScreenBack)
     size_t mark = p.out.size();
     ASSERT_TRUE(pty_send(p, "s"));
     ASSERT_TRUE(pty_waitfor(p, mainscreen, 5000, mark));
+    // What the program showed last stays in view above the shell's prompt.
+    size_t main = p.out.find(mainscreen, mark);
+    EXPECT_TRUE(pty_waitfor(p, "ready\r", 5000, main));
     ASSERT_TRUE(pty_send(p, "echo shell-$((6*7))\n"));
     ASSERT_TRUE(pty_waitfor(p, "shell-42", 5000, mark));
     EXPECT_TRUE(cooked());
@@ -184,6 +190,35 @@ TEST_F(ptyfixture, AShellThatCannotStartReportsFailureAndKeepsTheScreen)
     ASSERT_TRUE(pty_send(p, "s"));
     EXPECT_TRUE(pty_waitfor(p, "shell=1", 5000, mark)) << p.out.substr(mark);
     EXPECT_TRUE(raw());
+}
+
+TEST_F(ptyfixture, TheTitleIsSetWithoutControlCharacters)
+{
+    start();
+    size_t mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "t"));
+    ASSERT_TRUE(pty_waitfor(p, "titled", 5000, mark));
+    EXPECT_NE(p.out.find("\x1b]2;A: disk1.img?\x07", mark), std::string::npos);
+}
+
+TEST_F(ptyfixture, AStopGivesTheTerminalBackAndContinuingTakesItAgain)
+{
+    start();
+    size_t mark = p.out.size();
+    kill(p.pid, SIGTSTP);
+    ASSERT_TRUE(pty_waitfor(p, mainscreen, 5000, mark));
+    int st = 0;
+    ASSERT_EQ(waitpid(p.pid, &st, WUNTRACED), p.pid);
+    EXPECT_TRUE(WIFSTOPPED(st));
+    EXPECT_TRUE(cooked());
+    mark = p.out.size();
+    kill(p.pid, SIGCONT);
+    ASSERT_TRUE(pty_waitfor(p, altscreen, 5000, mark));
+    EXPECT_TRUE(pty_waitfor(p, "ready", 5000, mark)); // drawn again in full
+    EXPECT_TRUE(raw());
+    ASSERT_TRUE(pty_send(p, "q"));
+    ASSERT_TRUE(pty_wait(p, 5000));
+    EXPECT_EQ(pty_exitcode(p), 3);
 }
 
 } // namespace
