@@ -15,14 +15,17 @@ constexpr size_t flagsat = 75;
 constexpr size_t makebakat = flagsat + 3;
 constexpr size_t wordsat = flagsat + 20 + 10;
 
-// A session in dir with ZORVCNF naming that folder.
+// A session in dir, C:'s current folder, with ZORVCNF naming that folder.
 inline session in(const std::string &dir)
 {
     session s;
     s.cwd = dir;
-    s.env = {{"ZORVCNF", dir + "/"}};
+    s.env = {{"ZORVCNF", "C:"}};
     return s;
 }
+
+// The name the program gives the configuration file in such a session.
+constexpr const char *cfgname = "C:ZORVELIN.CNF";
 
 // Runs the program in dir without a configuration file and saves the
 // defaults under the default name; returns the file's bytes.
