@@ -41,9 +41,11 @@ static int fieldlen(int width, const char *s)
     return n < static_cast<size_t>(width) ? static_cast<int>(n) : width;
 }
 
+// A missing text (a record without a comment) is an empty field.
 void putfield(int width, const char *s, int toscreen)
 {
     if (width <= 0) return;
+    if (!s) s = "";
     int n = fieldlen(width, s);
     if (!toscreen) {
         fwrite(s, 1, static_cast<size_t>(n), outstream());
@@ -62,6 +64,7 @@ void putfield(int width, const char *s, int toscreen)
 void putfieldhl(int width, const char *s)
 {
     if (width <= 0) return;
+    if (!s) s = "";
     int n = fieldlen(width, s);
     if (direct()) {
         // The whole field, padding included, stands in the highlight.

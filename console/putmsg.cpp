@@ -54,8 +54,10 @@ static void directmsg(const char *s)
     }
 }
 
+// A missing text writes nothing.
 void putmsg(const char *s, int toscreen)
 {
+    if (!s) return;
     if (!toscreen)
         fputs(s, outstream());
     else if (direct())
@@ -72,6 +74,7 @@ void putline(const char *s, int toscreen)
 
 void putmsghl(const char *s, int flag)
 {
+    if (!s) return;
     if (!direct()) {
         setattr(slot_hl);
         for (; *s; s++) {

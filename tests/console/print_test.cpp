@@ -269,3 +269,23 @@ TEST(putint, sixteen_bit_values)
         }
     }
 }
+
+TEST(putfield, a_missing_text_is_an_empty_field)
+{
+    for (int mode : modes) {
+        SCOPED_TRACE(modename(mode));
+        fresh(mode);
+        xrow(5);
+        curpos(10, 5, 1);
+        putfield(4, nullptr, 1);
+        putfieldhl(3, nullptr);
+        putmsg(nullptr, 1);
+        putmsghl(nullptr, 1);
+        EXPECT_EQ(row(5).substr(9, 9), "x       x");
+        EXPECT_EQ(curcol(), 17);
+        memout out;
+        putfield(4, nullptr, 0);
+        putmsg(nullptr, 0);
+        EXPECT_EQ(out.str(), "    ");
+    }
+}
