@@ -83,7 +83,8 @@ int dos_conin()
         return s;
     }
     for (;;) {
-        if (kq_peek() < 0) kq_wait();
+        // With neither a terminal nor a script no key can ever come.
+        if (kq_peek() < 0 && !kq_wait()) pc_exit(1);
         int k = kq_pop();
         if (k < 0) continue;
         if (ishotkey(k)) {

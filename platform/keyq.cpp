@@ -46,9 +46,11 @@ void kq_poll()
     if (source.poll) source.poll();
 }
 
-void kq_wait()
+bool kq_wait()
 {
-    if (source.wait) source.wait();
+    if (!source.wait) return false;
+    source.wait();
+    return true;
 }
 
 void kq_idle()

@@ -27,5 +27,5 @@ struct keysource {
 };
 void kq_setsource(const keysource &src);
 void kq_poll();
-void kq_wait();
+bool kq_wait(); // false when there is no source to wait on
 void kq_idle();

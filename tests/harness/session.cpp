@@ -121,7 +121,9 @@ void takeend(screenshot &shot, const std::string &m)
     }
 }
 
-// Reads the child's messages until it closes the pipe or the deadline passes.
+// Reads the child's messages until it closes the pipe. The child's own
+// watchdog ends a stuck run; this one catches a child that is silent far
+// longer (it is re-armed whenever something arrives).
 void collect(screenshot &shot, int fd, pid_t pid, int timeout_s)
 {
     std::string buf;
@@ -142,6 +144,7 @@ void collect(screenshot &shot, int fd, pid_t pid, int timeout_s)
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         buf.append(tmp, static_cast<size_t>(n));
+        deadline = time(nullptr) + timeout_s + 15;
         size_t at = 0;
         for (;;) {
             uint32_t len;
@@ -233,6 +236,7 @@ screenshot run_session(const session &s)
     std::string exe = selfexe();
     childspec spec{s.timeout_s, s.args, keyscript(s.keys)};
     int specp[2], resp[2];
+    shot.signal = -1; // until a child has run
     if (exe.empty() || pipe2(specp, O_CLOEXEC) != 0) return shot;
     if (pipe2(resp, O_CLOEXEC) != 0) {
         close(specp[0]);
@@ -254,7 +258,10 @@ screenshot run_session(const session &s)
     close(resp[1]);
     if (pid > 0) writeall(specp[1], spec_encode(spec));
     close(specp[1]);
-    if (pid > 0) collect(shot, resp[0], pid, s.timeout_s);
+    if (pid > 0) {
+        shot.signal = 0;
+        collect(shot, resp[0], pid, s.timeout_s);
+    }
     close(resp[0]);
     return shot;
 }
