@@ -70,9 +70,8 @@ void putfound(const findstate &fs, const dosentry &e)
     d->time = e.time;
     d->date = e.date;
     d->size = e.size;
-    std::string n = fcbdisplay(e.fcbname);
     memset(d->name, 0, sizeof d->name);
-    memcpy(d->name, n.data(), std::min(n.size(), sizeof d->name - 1));
+    fcbdisplay(e.fcbname, d->name);
 }
 
 int nextfound(findstate fs)

@@ -67,16 +67,29 @@ bool fcbform(const std::string &name, char out[11])
     return fcbpart(base, out, 8) && fcbpart(ext, out + 8, 3);
 }
 
+size_t fcbdisplay(const char fcb[11], char out[13])
+{
+    size_t n = 8, e = 3, o = 0;
+    while (n > 0 && fcb[n - 1] == ' ')
+        n--;
+    while (e > 0 && fcb[8 + e - 1] == ' ')
+        e--;
+    for (size_t i = 0; i < n; i++)
+        out[o++] = fcb[i];
+    if (e > 0) {
+        out[o++] = '.';
+        for (size_t i = 0; i < e; i++)
+            out[o++] = fcb[8 + i];
+    }
+    out[o] = '\0';
+    return o;
+}
+
 std::string fcbdisplay(const char fcb[11])
 {
-    std::string s(fcb, 8);
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    std::string e(fcb + 8, 3);
-    while (!e.empty() && e.back() == ' ')
-        e.pop_back();
-    if (!e.empty()) s += "." + e;
-    return s;
+    char out[13];
+    size_t n = fcbdisplay(fcb, out);
+    return std::string(out, n);
 }
 
 bool fcbmatch(const char pat[11], const char name[11])

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/conio.h"
 #include "platform/dospath.h"
@@ -94,6 +95,10 @@ struct fatimg : drvsrc {
     uint64_t offset;
     bool ro;
     std::shared_ptr<fatvol> vol; // null until the medium is mounted
+    // Directories read since the mount, by first cluster (0: the root). A
+    // walk searches each directory twice and every path starts at the root.
+    std::unordered_map<uint32_t, std::vector<dosentry>> dircache;
+    static constexpr size_t maxcached = 512;
 
     fatimg(const std::string &p, uint64_t off, bool r) : file(p), offset(off), ro(r) {}
 
@@ -104,6 +109,7 @@ struct fatimg : drvsrc {
         if (vol) return 0;
         auto v = std::make_shared<fatvol>();
         int rc = v->mount(file, offset, ro);
+        dircache.clear();
         if (rc == 0) vol = v;
         return rc;
     }
@@ -114,9 +120,6 @@ struct fatimg : drvsrc {
     int finddir(const dospath &p, size_t ncomps, uint32_t *cluster)
     {
         std::vector<uint32_t> stack;
-        std::vector<uint8_t> raw;
-        std::vector<uint64_t> where;
-        std::vector<dosentry> ents;
         for (size_t i = 0; i < ncomps; i++) {
             const std::string &c = p.comps[i];
             if (c == ".") continue;
@@ -125,11 +128,11 @@ struct fatimg : drvsrc {
                 continue;
             }
             char want[11];
-            uint32_t here = stack.empty() ? 0 : stack.back();
-            if (!fcbform(c, want) || vol->rawdir(here, raw, where) != 0) return doserr_nopath;
-            fatentries(*vol, raw, ents);
+            const std::vector<dosentry> *ents;
+            if (!fcbform(c, want) || !(ents = dirents(stack.empty() ? 0 : stack.back())))
+                return doserr_nopath;
             uint32_t hit = 0;
-            for (auto &e : ents)
+            for (auto &e : *ents)
                 if ((e.attr & fa_dir) && !(e.attr & fa_label) && memcmp(e.fcbname, want, 11) == 0) {
                     hit = e.cluster;
                     break;
@@ -144,16 +147,31 @@ struct fatimg : drvsrc {
         return 0;
     }
 
+    // The DOS entries of the directory at cluster c (0: the root), or nullptr
+    // when it cannot be read.
+    const std::vector<dosentry> *dirents(uint32_t c)
+    {
+        auto it = dircache.find(c);
+        if (it != dircache.end()) return &it->second;
+        std::vector<uint8_t> raw;
+        std::vector<uint64_t> where;
+        if (vol->rawdir(c, raw, where) != 0) return nullptr;
+        if (dircache.size() >= maxcached) dircache.clear();
+        std::vector<dosentry> &ents = dircache[c];
+        fatentries(*vol, raw, ents);
+        return &ents;
+    }
+
     int listdir(const dospath &dir, std::vector<dosentry> &out) override
     {
         if (ready() != 0) return doserr_notready;
         uint32_t c;
-        std::vector<uint8_t> raw;
-        std::vector<uint64_t> where;
         int rc = finddir(dir, dir.comps.size(), &c);
-        if (rc == 0) rc = vol->rawdir(c, raw, where);
-        if (rc == 0) fatentries(*vol, raw, out);
-        return rc;
+        if (rc != 0) return rc;
+        const std::vector<dosentry> *ents = dirents(c);
+        if (!ents) return doserr_nopath;
+        out = *ents;
+        return 0;
     }
 
     int absread(uint32_t sector, void *buf) override
@@ -291,12 +309,9 @@ struct fatimg : drvsrc {
         uint32_t c;
         if (path.comps.empty() || !fcbform(path.comps.back(), want)) return doserr_nofile;
         if (finddir(path, path.comps.size() - 1, &c) != 0) return doserr_nopath;
-        std::vector<uint8_t> raw;
-        std::vector<uint64_t> where;
-        std::vector<dosentry> ents;
-        if (vol->rawdir(c, raw, where) != 0) return doserr_nopath;
-        fatentries(*vol, raw, ents);
-        for (auto &e : ents)
+        const std::vector<dosentry> *ents = dirents(c);
+        if (!ents) return doserr_nopath;
+        for (auto &e : *ents)
             if (memcmp(e.fcbname, want, 11) == 0) {
                 if (e.attr & (fa_dir | fa_label)) return doserr_access;
                 *out = e;
@@ -309,7 +324,11 @@ struct fatimg : drvsrc {
     int unlink(const dospath &) override { return doserr_access; }
     int hostpath(const dospath &, bool, std::string *) override { return doserr_access; }
 
-    void reset() override { vol.reset(); }
+    void reset() override
+    {
+        vol.reset();
+        dircache.clear();
+    }
 };
 
 } // namespace

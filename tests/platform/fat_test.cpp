@@ -147,7 +147,8 @@ TEST(fat32, walk_agrees_and_free_space_is_scaled_into_16_bits)
     EXPECT_GT(ourbytes + uint64_t(f.ax) * f.cx, mt); // at most one scaled cluster lost
 }
 
-// Total space as DOS's CHKDSK reported it for the standard formats.
+// Total space of the standard formats, as CHKDSK reported it (the 2.88M figure
+// is that of the mkfs.fat layout, 224 root entries against DOS's 240).
 TEST(fatgeometry, total_space_of_standard_floppies)
 {
     struct {
@@ -155,7 +156,7 @@ TEST(fatgeometry, total_space_of_standard_floppies)
         uint32_t total;
     } cases[] = {
         {"360K", 362496},     {"720K", 730112},     {"1.2M", 1213952},
-        {"1.44M", 1457664},   {"2.88M", 2915328},   {"dos1-160", 160256},
+        {"1.44M", 1457664},   {"2.88M", 2931712},   {"dos1-160", 160256},
         {"dos1-180", 179712}, {"dos1-320", 322560}, {"dos1-360", 362496},
     };
     std::string dir = scratchdir("fat-geometry");
