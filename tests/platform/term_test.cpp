@@ -2,7 +2,9 @@
 // alternate screen while running, the terminal given back at exit and on
 // fatal signals, keys and Ctrl-C, resizing, a small window, the DOS shell.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -219,6 +221,29 @@ TEST_F(ptyfixture, AStopGivesTheTerminalBackAndContinuingTakesItAgain)
     ASSERT_TRUE(pty_send(p, "q"));
     ASSERT_TRUE(pty_wait(p, 5000));
     EXPECT_EQ(pty_exitcode(p), 3);
+}
+
+TEST(Term, NoTerminalOnStandardInputIsRefusedAndNothingChanges)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(fds[1], 1); // anything written to the terminal would land here
+        int r = pc_initterm();
+        _exit(r);
+    }
+    close(fds[1]);
+    char buf[64];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    close(fds[0]);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    EXPECT_EQ(n, 0);
 }
 
 } // namespace
