@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,50 @@ inline snapshot take()
     return s;
 }
 
+// Writes a snapshot as lines of fields separated by 0x1F (texts hold no such
+// byte), for a forked child to hand its catalogue back.
+inline void save(const snapshot &s, const std::string &path)
+{
+    std::ofstream f(path, std::ios::binary);
+    const char u = '\x1f';
+    for (auto &d : s.disks)
+        f << "D" << u << d.name << u << d.total << u << d.free << u << d.files << u << d.subdirs
+          << u << d.indexed << u << static_cast<int>(d.bootable) << "\n";
+    for (auto &p : s.subdirs)
+        f << "S" << u << p.first << u << p.second << "\n";
+    for (auto &r : s.files)
+        f << "F" << u << r.name << u << r.ext << u << r.comment << u << r.category << u
+          << r.hascomment << u << r.hascategory << u << r.date << u << r.time << u << r.disk << u
+          << r.sub << u << r.size << "\n";
+}
+
+inline snapshot load(const std::string &path)
+{
+    snapshot s;
+    std::ifstream f(path, std::ios::binary);
+    std::string line;
+    while (std::getline(f, line)) {
+        std::vector<std::string> v;
+        std::stringstream in(line);
+        std::string field;
+        while (std::getline(in, field, '\x1f'))
+            v.push_back(field);
+        if (line.back() == '\x1f') v.push_back("");
+        auto n = [&](size_t i) { return static_cast<uint32_t>(std::stoul(v.at(i))); };
+        if (v[0] == "D")
+            s.disks.push_back({v.at(1), n(2), n(3), static_cast<uint16_t>(n(4)),
+                               static_cast<uint16_t>(n(5)), static_cast<uint16_t>(n(6)),
+                               static_cast<char>(n(7))});
+        else if (v[0] == "S")
+            s.subdirs.emplace_back(static_cast<uint16_t>(n(1)), v.at(2));
+        else if (v[0] == "F")
+            s.files.push_back({v.at(1), v.at(2), v.at(3), v.at(4), n(5) != 0, n(6) != 0,
+                               static_cast<uint16_t>(n(7)), static_cast<uint16_t>(n(8)),
+                               static_cast<uint16_t>(n(9)), static_cast<uint16_t>(n(10)), n(11)});
+    }
+    return s;
+}
+
 // A fresh, empty catalogue with the given capacities (root entry only).
 inline void fresh(uint16_t files = 400, uint16_t subdirs = 60, uint16_t disks = 20)
 {
@@ -137,6 +183,38 @@ inline void fresh(uint16_t files = 400, uint16_t subdirs = 60, uint16_t disks = 
     if (!msgbuf) msgbuf = static_cast<char *>(zmalloc(msgbufsize));
     catalloc(files, subdirs, disks);
     cat.dirty = 0;
+}
+
+// Puts a snapshot into a fresh catalogue of this process.
+inline void restore(const snapshot &s)
+{
+    fresh();
+    for (auto &d : s.disks) {
+        diskrec &r = cat.disktab[cat.nv++];
+        snprintf(r.name, sizeof r.name, "%s", d.name.c_str());
+        r.total = d.total;
+        r.free = d.free;
+        r.files = d.files;
+        r.subdirs = d.subdirs;
+        r.indexed = d.indexed;
+        r.bootable = d.bootable;
+    }
+    for (size_t j = 1; j < s.subdirs.size(); j++) {
+        cat.subdisk[cat.ns] = s.subdirs[j].first;
+        cat.subpath[cat.ns++] = zstrdup(s.subdirs[j].second.c_str());
+    }
+    for (auto &f : s.files) {
+        filerec &r = cat.filetab[cat.nf++];
+        snprintf(r.name, sizeof r.name, "%s", f.name.c_str());
+        snprintf(r.ext, sizeof r.ext, "%s", f.ext.c_str());
+        r.date = f.date;
+        r.time = f.time;
+        r.size = f.size;
+        r.disk = f.disk;
+        r.sub = f.sub;
+        r.comment = f.hascomment ? zstrdup(f.comment.c_str()) : nullptr;
+        r.category = f.hascategory ? zstrdup(f.category.c_str()) : nullptr;
+    }
 }
 
 } // namespace catbuild
