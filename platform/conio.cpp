@@ -121,6 +121,7 @@ void dos_kbflush()
     dos_breakcheck();
     kq_poll();
     kq_clear();
+    con.pendingscan = -1; // the console driver's held scan code goes too
 }
 
 int dos_getdevinfo(int handle, uint16_t *info)

@@ -62,3 +62,17 @@ TEST(what, type_ahead_discarded_then_message_and_wait)
     EXPECT_EQ(r.shot.row(1), "What? - hit any key");
     EXPECT_EQ(r.bells, "!..");
 }
+
+TEST(what, an_extended_key_read_half_is_discarded_too)
+{
+    // The menu reads an arrow key with getkey (0, scan code still held);
+    // "What?" must then wait for a new key, not take the held scan code.
+    auto r = run(0, {"Down", "k", "m"}, [] {
+        int first = getkey();
+        what();
+        return std::to_string(first) + " " + static_cast<char>(getxkey());
+    });
+    EXPECT_EQ(r.value, "0 m");
+    EXPECT_EQ(r.shot.row(0), "^@");
+    EXPECT_EQ(r.shot.row(2), "What? - hit any key");
+}
