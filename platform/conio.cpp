@@ -45,12 +45,11 @@ int64_t con_now()
     return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-void con_sigint()
+bool con_sigint()
 {
-    if (con.brk)
-        con.brk();
-    else
-        con.sigint = 1;
+    if (!con.brk) return false;
+    con.brk();
+    return true;
 }
 
 void dos_breakcheck()

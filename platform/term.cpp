@@ -64,13 +64,11 @@ void onwinch(int)
     term.winch = 1;
 }
 
+// SIGINT from outside is a Ctrl-Break; before the program has a handler it
+// ends the program as usual.
 void onint(int sig)
 {
-    if (!con.brk) {
-        onfatal(sig);
-        return;
-    }
-    con_sigint();
+    if (!con_sigint()) onfatal(sig);
 }
 
 // A stop from outside (raw mode never makes one from Ctrl-Z): the terminal

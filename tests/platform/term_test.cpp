@@ -55,6 +55,16 @@ int keysprobe()
 }
 probe keys("keys", keysprobe);
 
+// The same before the program has installed its break handler.
+int nobreakprobe()
+{
+    if (pc_initterm() != 0) return 2;
+    say("ready\n");
+    for (;;)
+        dos_conin();
+}
+probe nobreak("nobreak", nobreakprobe);
+
 const char *altscreen = "\x1b[?1049h";
 const char *mainscreen = "\x1b[?1049l";
 
@@ -65,8 +75,8 @@ struct ptyfixture : ::testing::Test {
     {
         ptyspec s;
         s.binary = probe_binary();
-        s.env = std::move(env);
-        s.env.push_back({probevar, "keys"});
+        s.env = {{probevar, "keys"}}; // unless env names another probe
+        s.env.insert(s.env.end(), env.begin(), env.end());
         s.cwd = scratchdir(
             "pty-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         s.rows = rows;
@@ -134,6 +144,16 @@ TEST_F(ptyfixture, TypedCtrlCIsAKeyAndSigintRunsTheBreakHandler)
     ASSERT_TRUE(pty_send(p, "x"));
     EXPECT_TRUE(pty_waitfor(p, "key=120,breaks=1", 5000, mark)) << p.out.substr(mark);
     EXPECT_FALSE(p.exited);
+}
+
+TEST_F(ptyfixture, SigintBeforeAnyBreakHandlerEndsTheProgramCleanly)
+{
+    start(25, 80, {{probevar, "nobreak"}});
+    kill(p.pid, SIGINT);
+    ASSERT_TRUE(pty_wait(p, 5000));
+    EXPECT_EQ(pty_exitcode(p), 128 + SIGINT);
+    EXPECT_TRUE(cooked());
+    EXPECT_TRUE(givenback());
 }
 
 TEST_F(ptyfixture, ExtendedKeysArriveAsZeroThenTheScanCode)
