@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+bash scripts/demo-images.sh
 if [ "${1:-}" = asan ]; then
   cmake -S . -B build/asan -DZORV_SANITIZE=ON -DZORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build build/asan -j "$jobs"
