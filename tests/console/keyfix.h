@@ -44,8 +44,7 @@ inline void logbell()
     if (firstcursor().empty()) {
         int cell = video_cursor(vid.visible);
         char under = static_cast<char>(video_cells(vid.visible)[cell] & 0xFF);
-        if (under == ' ')
-            under = '_';
+        if (under == ' ') under = '_';
         firstcursor() = std::to_string(cell / 80) + "," + std::to_string(cell % 80) + "," + under;
     }
 }
