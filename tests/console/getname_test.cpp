@@ -60,12 +60,7 @@ TEST(getname, upcase_backspace_control_keys)
     const getnamecase cases[] = {
         {"upper-cased", {"Abc-z", "Enter"}, 20, 1, "ABC-Z esc=0", "......."},
         {"kept as typed", {"Abc-z", "Enter"}, 20, 0, "Abc-z esc=0", "......."},
-        {"backspace at the start is silent",
-         {"Bksp", "a", "Enter"},
-         20,
-         0,
-         "a esc=0",
-         "...."},
+        {"backspace at the start is silent", {"Bksp", "a", "Enter"}, 20, 0, "a esc=0", "...."},
         {"backspace drops the last character",
          {"ab", "Bksp", "c", "Enter"},
          20,
@@ -78,12 +73,7 @@ TEST(getname, upcase_backspace_control_keys)
          0,
          "ab esc=0",
          "..!!!.."},
-        {"characters above 127 are taken",
-         {"\x81\xE1", "Enter"},
-         20,
-         1,
-         "\x81\xE1 esc=0",
-         "...."},
+        {"characters above 127 are taken", {"\x81\xE1", "Enter"}, 20, 1, "\x81\xE1 esc=0", "...."},
     };
     for (auto &c : cases)
         check(c, 0);
