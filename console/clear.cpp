@@ -1,5 +1,7 @@
 // Clearing and scrolling: cls, clreol, clreos, clrlines and the direct
 // modes' scroll check.
+#include <cstdio>
+
 #include "config/config.h"
 #include "console/direct.h"
 #include "console/screen.h"

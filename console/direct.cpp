@@ -6,7 +6,6 @@
 
 #include "config/config.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
 #include "platform/conio.h"
 
 bool direct()
