@@ -85,7 +85,7 @@ drvsrc *makesource(const drivespec &d)
     if (d.offset == 0 && stat(d.paths[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         char real[4096];
         std::string root = realpath(d.paths[0].c_str(), real) ? real : d.paths[0];
-        return hostdir_new(root == "/" ? "" : root, "");
+        return hostdir_new(root == "/" ? "" : root, "", d.ro);
     }
     return fatimg_new(d.paths[0], d.offset, d.ro);
 }

@@ -46,6 +46,6 @@ std::vector<drivespec> parse_zorvdrives(const char *text);
 std::vector<drivespec> parse_mtoolsrc(const char *text);
 
 // Sources.
-drvsrc *hostdir_new(const std::string &root, const std::string &cwd);
+drvsrc *hostdir_new(const std::string &root, const std::string &cwd, bool ro = false);
 drvsrc *fatimg_new(const std::string &path, uint64_t offset, bool ro);
 drvsrc *changer_new(const std::vector<std::string> &paths, bool ro);

@@ -61,8 +61,9 @@ bool asciieq(const std::string &a, const std::string &b)
 struct hostdir : drvsrc {
     std::string root; // host path of the root, no trailing slash ("" for /)
     std::string cwd;  // current directory below the root, "" or "a/b"
+    bool ro;          // ":ro" in the map: nothing is written, renamed or deleted
 
-    hostdir(const std::string &r, const std::string &c) : root(r), cwd(c)
+    hostdir(const std::string &r, const std::string &c, bool ro_) : root(r), cwd(c), ro(ro_)
     {
         while (!root.empty() && root.back() == '/')
             root.pop_back();
@@ -213,6 +214,7 @@ struct hostdir : drvsrc {
     {
         int flags;
         if (!dos_modeflags(mode, &flags)) return *err = 12, nullptr; // invalid access code
+        if (ro && (flags & (O_WRONLY | O_RDWR))) return *err = doserr_access, nullptr;
         std::string h;
         int rc = resolve(path, (flags & O_CREAT) != 0, &h);
         if (rc != 0) return *err = rc, nullptr;
@@ -225,6 +227,7 @@ struct hostdir : drvsrc {
 
     int rename(const dospath &from, const dospath &to) override
     {
+        if (ro) return doserr_access;
         std::string a, b;
         int rc = resolve(from, false, &a);
         if (rc == 0) rc = resolve(to, true, &b);
@@ -237,6 +240,7 @@ struct hostdir : drvsrc {
 
     int unlink(const dospath &path) override
     {
+        if (ro) return doserr_access;
         std::string h;
         int rc = resolve(path, false, &h);
         if (rc != 0) return rc;
@@ -248,6 +252,7 @@ struct hostdir : drvsrc {
 
     int hostpath(const dospath &path, bool mustexist, std::string *out) override
     {
+        if (ro) return doserr_access; // only the safe replacement asks, and it writes
         return resolve(path, !mustexist, out);
     }
 
@@ -256,7 +261,7 @@ struct hostdir : drvsrc {
 
 } // namespace
 
-drvsrc *hostdir_new(const std::string &root, const std::string &cwd)
+drvsrc *hostdir_new(const std::string &root, const std::string &cwd, bool ro)
 {
-    return new hostdir(root, cwd);
+    return new hostdir(root, cwd, ro);
 }

@@ -263,6 +263,23 @@ TEST_F(hostdrive, safe_replacement_keeps_the_old_file_until_everything_is_writte
     EXPECT_EQ(left[0].name, "DATA.DIR");
 }
 
+TEST_F(hostdrive, a_read_only_folder_refuses_every_change)
+{
+    file("KEEP.TXT", "keep");
+    mapdrives("D=" + dir + ":ro");
+    int err = 0;
+    for (const char *mode : {"w", "wb", "a", "r+"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(dos_fopen("D:\\KEEP.TXT", mode, &err), nullptr);
+        EXPECT_EQ(err, doserr_access);
+    }
+    EXPECT_EQ(dos_rename("D:\\KEEP.TXT", "D:\\NEW.TXT"), doserr_access);
+    EXPECT_EQ(dos_unlink("D:\\KEEP.TXT"), doserr_access);
+    EXPECT_EQ(dos_fcreatetemp("D:\\KEEP.TXT", &err), nullptr);
+    EXPECT_EQ(readall(dos_fopen("D:\\KEEP.TXT", "rb")), "keep");
+    EXPECT_EQ(slurp(at("KEEP.TXT")), "keep");
+}
+
 TEST_F(hostdrive, free_space_comes_from_statvfs)
 {
     struct statvfs v;
