@@ -21,10 +21,12 @@ termstate term;
 namespace
 {
 
-constexpr char enterseq[] = "\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
+// The window title is pushed on the terminal's title stack on the way in and
+// popped on the way out, so the user's own title comes back.
+constexpr char enterseq[] = "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
 // The cursor is shown again after leaving the alternate screen too: some
 // terminals bring back the cursor mode saved when it was entered.
-constexpr char leaveseq[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[?25h";
+constexpr char leaveseq[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[?25h\x1b[23;0t";
 
 constexpr int fatalsignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
                                 SIGFPE,  SIGILL, SIGABRT, SIGPIPE, SIGXCPU};
@@ -176,17 +178,19 @@ void term_resume()
     term_getsize();
     term.rend.full = true;
     term.rend.row = term.rend.col = -1;
+    if (!term.title.empty()) writeraw(term.title.data(), term.title.size());
     term.active = true;
 }
 
 void term_settitle(const char *title)
 {
-    if (!term.active || !title) return;
+    if (!term.taken || !title) return;
     std::string s = "\x1b]2;";
     for (const char *p = title; *p; p++) {
         unsigned char c = static_cast<unsigned char>(*p);
         s += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
     }
     s += '\a';
-    writeraw(s.data(), s.size());
+    term.title = s; // sent again whenever the terminal is taken back
+    if (term.active) writeraw(s.data(), s.size());
 }

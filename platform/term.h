@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 #include "platform/render.h"
 
@@ -19,6 +20,7 @@ struct termstate {
     renderer rend;
     int64_t lastdraw = 0;            // monotonic ns of the last draw
     int64_t lastinput = 0;           // when bytes last arrived (escape timeout)
+    std::string title;               // the title sequence last set
     volatile sig_atomic_t winch = 0; // the window changed size
 };
 extern termstate term;

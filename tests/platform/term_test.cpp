@@ -227,8 +227,12 @@ TEST_F(ptyfixture, AStopGivesTheTerminalBackAndContinuingTakesItAgain)
 {
     start();
     size_t mark = p.out.size();
+    ASSERT_TRUE(pty_send(p, "t"));
+    ASSERT_TRUE(pty_waitfor(p, "titled", 5000, mark));
+    mark = p.out.size();
     kill(p.pid, SIGTSTP);
     ASSERT_TRUE(pty_waitfor(p, mainscreen, 5000, mark));
+    EXPECT_TRUE(pty_waitfor(p, "\x1b[23;0t", 5000, mark)); // the user's title back
     int st = 0;
     ASSERT_EQ(waitpid(p.pid, &st, WUNTRACED), p.pid);
     EXPECT_TRUE(WIFSTOPPED(st));
@@ -237,6 +241,7 @@ TEST_F(ptyfixture, AStopGivesTheTerminalBackAndContinuingTakesItAgain)
     kill(p.pid, SIGCONT);
     ASSERT_TRUE(pty_waitfor(p, altscreen, 5000, mark));
     EXPECT_TRUE(pty_waitfor(p, "ready", 5000, mark)); // drawn again in full
+    EXPECT_NE(p.out.find("\x1b]2;A: disk1.img?\x07", mark), std::string::npos);
     EXPECT_TRUE(raw());
     ASSERT_TRUE(pty_send(p, "q"));
     ASSERT_TRUE(pty_wait(p, 5000));
