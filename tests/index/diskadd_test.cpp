@@ -14,52 +14,11 @@
 #include "platform/pc.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/idxfix.h"
+#include "tests/index/addrun.h"
 #include "tests/index/mdirwant.h"
 
 namespace
 {
-
-struct limits {
-    uint16_t files = 400, subdirs = 60, disks = 20;
-    int arcinfo = 0;
-    const char *second = "A"; // letter of the second indexing drive
-};
-
-struct added {
-    screenshot shot;
-    catbuild::snapshot cat;
-};
-
-std::string testname()
-{
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
-
-// Runs body in a forked child on the headless console with the keys, the
-// drive map and a fresh catalogue; the catalogue comes back as a snapshot.
-added runadd(const std::string &drives, const std::vector<std::string> &keys,
-             const std::function<void()> &body, limits l = {})
-{
-    std::string out = scratchdir("diskadd-out-" + testname()) + "/catalogue";
-    session s;
-    s.keys = keys;
-    s.env = idxfix::sessionenv(drives);
-    screenshot shot = run_child(s, [&] {
-        drivemap_reset();
-        screenfix::fresh(0);
-        catbuild::fresh(l.files, l.subdirs, l.disks);
-        ms.today = {1988, 7, 1, 9, 0, 0};
-        cfg.arcinfo = l.arcinfo;
-        snprintf(cfg.idxroot[1], sizeof cfg.idxroot[1], "%s:\\", l.second);
-        snprintf(cfg.idxspec[1], sizeof cfg.idxspec[1], "%s:\\*.*", l.second);
-        body();
-        catbuild::save(catbuild::take(), out);
-        pc_exit(0);
-    });
-    EXPECT_FALSE(shot.timed_out);
-    EXPECT_EQ(shot.status, 0) << shot.all();
-    return {shot, catbuild::load(out)};
-}
 
 void adddisks()
 {

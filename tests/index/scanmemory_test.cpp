@@ -1,0 +1,140 @@
+// The walk when the heap runs short and when the abort flag is set: what is
+// kept, what is said, and that the catalogue stays whole at every budget.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "index/diskadd.h"
+#include "index/scan.h"
+#include "platform/heap.h"
+#include "tests/fixtures/images.h"
+#include "tests/index/addrun.h"
+
+namespace
+{
+
+class scanmemory_t : public ::testing::Test
+{
+  protected:
+    std::string img;
+    void SetUp() override
+    {
+        std::string dir = scratchdir("scanmemory-" + testname());
+        img = fx::mkimage(dir, "mem.img", "360K");
+        ASSERT_FALSE(img.empty());
+        fx::label(img, "MEMORY");
+        for (int f = 1; f <= 5; f++)
+            fx::put(img, "F" + std::to_string(f) + ".TXT", "x");
+        fx::mkdir(img, "SUB");
+        fx::put(img, "SUB/S1.TXT", "s");
+        fx::put(img, "SUB/S2.TXT", "s");
+        fx::mkdir(img, "SUB/DEEP");
+    }
+};
+
+std::vector<std::string> names(const catbuild::snapshot &s)
+{
+    std::vector<std::string> out;
+    for (auto &f : s.files)
+        out.push_back(f.name + "." + f.ext);
+    return out;
+}
+
+std::vector<std::string> keys(int n)
+{
+    std::vector<std::string> k = {"Space"};
+    k.insert(k.end(), n, "k");
+    return k;
+}
+
+// Leaves `left` bytes of heap once the catalogue is allocated.
+limits budget(long left)
+{
+    limits l;
+    l.prepare = [left] { heap_setbudget(heap_inuse() + left); };
+    return l;
+}
+
+} // namespace
+
+TEST_F(scanmemory_t, low_heap_keeps_the_first_file_of_each_directory)
+{
+    // Room for the walk's buffers and texts, but below 4096 bytes free.
+    added r = runadd(
+        "A=" + img, keys(12), [] { diskadd(0, 0); }, budget(3000));
+    EXPECT_TRUE(r.shot.seen("Almost out of memory, directory partially processed")) << r.shot.all();
+    std::vector<std::string> want = {".ID", "F1.TXT", ".ID", "S1.TXT", ".ID"};
+    EXPECT_EQ(names(r.cat), want);
+    ASSERT_EQ(r.cat.disks.size(), 1u);
+    EXPECT_EQ(r.cat.disks[0].files, 3);
+    EXPECT_EQ(r.cat.disks[0].subdirs, 2);
+    EXPECT_TRUE(r.shot.seen("Warning, only ")) << r.shot.all();
+    EXPECT_TRUE(r.shot.seen(" bytes of core left"));
+}
+
+TEST_F(scanmemory_t, no_room_for_the_path_buffers_of_a_deeper_level)
+{
+    // Enough for the readiness check's sector buffer and two levels of the
+    // walk, not for the third: that level gives up, the others go on.
+    added r = runadd(
+        "A=" + img, keys(12), [] { diskadd(0, 0); }, budget(1100));
+    EXPECT_TRUE(r.shot.seen("Out of memory in routine zorvfl")) << r.shot.all();
+    ASSERT_EQ(r.cat.disks.size(), 1u);
+    EXPECT_EQ(r.cat.disks[0].subdirs, r.cat.subdirs.size() - 1);
+    EXPECT_EQ(r.cat.disks[0].files, r.cat.files.size() - r.cat.disks[0].subdirs);
+    EXPECT_NE(r.cat.files.size(), 10u);
+}
+
+TEST_F(scanmemory_t, every_budget_leaves_a_whole_catalogue)
+{
+    for (long left = 0; left <= 8000; left += 160) {
+        SCOPED_TRACE(left);
+        added r = runadd(
+            "A=" + img, keys(40), [] { diskadd(0, 0); }, budget(left));
+        ASSERT_FALSE(r.shot.script_ended) << r.shot.all();
+        const catbuild::snapshot &s = r.cat;
+        for (size_t i = 0; i < s.files.size(); i++) {
+            const auto &f = s.files[i];
+            EXPECT_LT(f.disk & ~arcmember, s.disks.size());
+            EXPECT_LT(f.sub, s.subdirs.size());
+        }
+        for (size_t j = 1; j < s.subdirs.size(); j++)
+            EXPECT_EQ(s.subdirs[j].first, 0);
+        if (!s.disks.empty()) {
+            EXPECT_EQ(s.disks[0].subdirs, s.subdirs.size() - 1);
+            EXPECT_EQ(s.disks[0].files, s.files.size() - s.disks[0].subdirs);
+        }
+        if (left >= 8000) {
+            EXPECT_EQ(s.files.size(), 1 + 5 + 1 + 2 + 1u);
+        }
+    }
+}
+
+TEST_F(scanmemory_t, abort_flag_ends_every_directory_loop_in_catalogue_mode)
+{
+    // The flag set from the start: no directory yields an entry, and the
+    // walk still reports the root and returns normally.
+    added r = runadd("A=" + img, {}, [] {
+        ms.aborted = 1;
+        scan.cursub = 0;
+        scan.linecount = 1;
+        zorvfl("A:\\", 0);
+    });
+    EXPECT_TRUE(r.cat.files.empty());
+    EXPECT_EQ(r.cat.subdirs.size(), 1u);
+    EXPECT_TRUE(r.shot.contains("No files found in A:\\*.*")) << r.shot.all();
+}
+
+TEST_F(scanmemory_t, abort_flag_stops_the_display_listing_before_its_first_heading)
+{
+    added r = runadd("A=" + img, {}, [] {
+        ms.aborted = 1;
+        scan.linecount = 1;
+        zorvfl("A:\\", 1);
+    });
+    for (int i = 0; i < r.shot.rows; i++)
+        EXPECT_NE(r.shot.row(i), "A:\\*.*") << r.shot.all();
+    EXPECT_FALSE(r.shot.contains("F1.TXT")) << r.shot.all();
+    EXPECT_FALSE(r.shot.contains("SUB")) << r.shot.all();
+}
