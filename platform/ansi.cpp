@@ -241,9 +241,6 @@ void control(uint8_t c)
     case '\b':
         if (ansi.col > 0) ansi.col--;
         break;
-    case 7:
-        ansi.bell = true;
-        break;
     case '\t':
         do
             putcell(' ');
@@ -278,12 +275,18 @@ uint8_t ansi_attr()
 
 void ansi_put(uint8_t c)
 {
+    // The bell only sounds: the cursor and the adapter shown stay as they
+    // are, so a direct-video screen keeps showing when it beeps.
+    if (c == 7 && !ansi.esc) {
+        ansi.bell = true;
+        return;
+    }
     video_show(colorseg);
     if (ansi.esc)
         sequence(c);
     else if (c == 27)
         ansi.esc = 1;
-    else if (c == '\r' || c == '\n' || c == '\b' || c == 7 || c == '\t')
+    else if (c == '\r' || c == '\n' || c == '\b' || c == '\t')
         control(c);
     else
         putcell(c);

@@ -154,6 +154,19 @@ TEST_F(ansifixture, BellIsFlaggedForTheTerminalNotWritten)
     EXPECT_EQ(text(0), "ab");
 }
 
+TEST_F(ansifixture, TheBellLeavesADirectVideoScreenShowing)
+{
+    vram(monoseg)[0] = 0x0741;
+    outp(0x3B4, 15);
+    outp(0x3B5, 1);
+    video_setcursor(colorseg, 500);
+    feed("\x07");
+    EXPECT_TRUE(ansi.bell);
+    EXPECT_EQ(vid.visible, monoseg);
+    EXPECT_EQ(video_cursor(colorseg), 500);
+    EXPECT_EQ(video_cursor(monoseg), 1);
+}
+
 TEST_F(ansifixture, BrokenSequencesDoNotEatText)
 {
     feed("\x1b[12\rok");
