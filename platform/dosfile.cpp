@@ -54,21 +54,46 @@ bool isprinter(const char *name)
     return n == "PRN" || n == "LPT1";
 }
 
-// PRN: ZORVPRN names a file (appended) or |command; default |lpr when lpr exists.
-FILE *openprinter(int *err)
+// The printer's pipe: a command started with popen, ended with pclose.
+struct pipeio : rawio {
+    FILE *p;
+    explicit pipeio(FILE *p_) : p(p_) {}
+    ssize_t read(void *, size_t) override
+    {
+        errno = EBADF;
+        return -1;
+    }
+    ssize_t write(const void *buf, size_t n) override
+    {
+        size_t w = fwrite(buf, 1, n, p);
+        return fflush(p) == 0 && w == n ? ssize_t(n) : -1;
+    }
+    int64_t seek(int64_t, int) override
+    {
+        errno = ESPIPE;
+        return -1;
+    }
+    int close() override { return pclose(p) == 0 ? 0 : -1; }
+};
+
+// PRN: ZORVPRN names a file (appended) or |command; default |lpr when lpr
+// exists. Text mode turns line feeds into CR LF, as DOS printed.
+FILE *openprinter(const char *mode, int *err)
 {
     const char *v = getenv("ZORVPRN");
     std::string target = v && *v ? v : "";
     if (target.empty() && access("/usr/bin/lpr", X_OK) == 0) target = "|lpr";
-    FILE *fp = nullptr;
-    if (target.empty())
-        fp = nullptr;
-    else if (target[0] == '|')
-        fp = popen(target.c_str() + 1, "w");
-    else
-        fp = fopen(target.c_str(), "a");
-    if (!fp) *err = doserr_access;
-    return fp;
+    rawio *io = nullptr;
+    if (target.empty()) {
+        io = nullptr;
+    } else if (target[0] == '|') {
+        if (FILE *p = popen(target.c_str() + 1, "w")) io = new pipeio(p);
+    } else {
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd >= 0) io = fdio_new(fd);
+    }
+    if (!io) return *err = doserr_access, nullptr;
+    return dos_stream(io, mode[0] == 'r' ? "w" : mode, err);
 }
 
 int tempindex(FILE *fp)
@@ -84,7 +109,7 @@ FILE *dos_fopen(const char *name, const char *mode, int *err)
 {
     int dummy;
     if (!err) err = &dummy;
-    if (isprinter(name)) return openprinter(err);
+    if (isprinter(name)) return openprinter(mode, err);
     drvsrc *src;
     dospath p;
     int rc = locate(name, &src, &p);

@@ -280,6 +280,32 @@ TEST_F(hostdrive, a_read_only_folder_refuses_every_change)
     EXPECT_EQ(slurp(at("KEEP.TXT")), "keep");
 }
 
+TEST_F(hostdrive, the_printer_is_a_file_or_a_command)
+{
+    struct {
+        std::string zorvprn, name, mode, file, want;
+    } cases[] = {
+        {at("lpt.txt"), "PRN", "w", at("lpt.txt"), "old\nline 1\r\nline 2\r\n"},
+        {"|cat >> " + at("piped.txt"), "prn:", "w", at("piped.txt"), "old\nline 1\r\nline 2\r\n"},
+        {at("raw.txt"), "LPT1", "wb", at("raw.txt"), "old\nline 1\nline 2\n"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.zorvprn);
+        file(c.file.substr(dir.size() + 1), "old\n");
+        setenv("ZORVPRN", c.zorvprn.c_str(), 1);
+        FILE *fp = dos_fopen(c.name.c_str(), c.mode.c_str());
+        ASSERT_NE(fp, nullptr);
+        fputs("line 1\nline 2\n", fp);
+        EXPECT_EQ(fclose(fp), 0);
+        EXPECT_EQ(slurp(c.file), c.want); // appended
+    }
+    setenv("ZORVPRN", (dir + "/no/such/dir/prn").c_str(), 1);
+    int err = 0;
+    EXPECT_EQ(dos_fopen("PRN", "w", &err), nullptr);
+    EXPECT_EQ(err, doserr_access);
+    unsetenv("ZORVPRN");
+}
+
 TEST_F(hostdrive, free_space_comes_from_statvfs)
 {
     struct statvfs v;
