@@ -63,13 +63,14 @@ rdstat readcopy(FILE *fp, char *line, char **out)
 
 rdstat readdisk(FILE *fp, diskrec *d)
 {
-    // The name is read like a text line: at most 11 bytes, ending after a line feed.
+    // The name is read like a text line: at most 11 bytes, ending after a line
+    // feed. No name holds one (the 11 characters are written unterminated), so
+    // a line feed there means the record is damaged and the rest out of step.
     int n = 0;
     while (n < 11) {
         int c = getc(fp);
-        if (c == EOF) return rdstat::readerr;
+        if (c == EOF || c == '\n') return rdstat::readerr;
         d->name[n++] = static_cast<char>(c);
-        if (c == '\n') break;
     }
     d->name[n] = '\0';
     unsigned char b[15];

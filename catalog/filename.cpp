@@ -24,7 +24,10 @@ char *readstr(char *buf, int room, FILE *fp)
             return nullptr;
         }
         if (c == '\n') break;
-        if (i < room - 1) buf[i++] = static_cast<char>(c & 0x7F);
+        // A byte that would become a line feed when its bit 7 goes is kept as
+        // a blank: a line feed inside a text would split it when written back.
+        c &= 0x7F;
+        if (i < room - 1) buf[i++] = static_cast<char>(c == '\n' ? ' ' : c);
     }
     buf[i] = '\0';
     return buf;

@@ -7,8 +7,9 @@
 // Writes the characters of s and a line feed. Returns 0, or -1 when a write failed.
 int writestr(const char *s, FILE *fp);
 
-// Reads bytes up to a line feed into buf, each with bit 7 cleared; the line
-// feed ends the string and is not stored. At most room - 1 characters are
+// Reads bytes up to a line feed into buf, each with bit 7 cleared (0x8A, which
+// would become a line feed, is stored as a blank); the line feed ends the
+// string and is not stored. At most room - 1 characters are
 // kept: when room bytes pass without a line feed the last of them is dropped
 // and the rest of the line stays unread. Returns buf, or nullptr at end of
 // file before the line feed (buf then holds what was read, terminated).

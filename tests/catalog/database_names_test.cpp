@@ -137,6 +137,10 @@ TEST(filename, readstr_stops_at_the_line_end_and_drops_the_byte_past_the_room)
         {"1234567890AB\n", 9, {"12345678", "0AB", "(eof:)"}},
         {"tail", 9, {"(eof:tail)"}},
         {"\xC1\xE2z\n", 9, {"Abz", "(eof:)"}},
+        {"a\x8A"
+         "b\n",
+         9,
+         {"a b", "(eof:)"}},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.data);

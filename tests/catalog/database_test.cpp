@@ -76,6 +76,7 @@ TEST(database, texts_lose_bit_7_and_keep_254_characters)
     } cases[] = {
         {std::string(254, 'x'), std::string(254, 'x')},
         {"Caf\xe9 \x82t\xe9", "Cafi \x02ti"},
+        {"line\x8a feed", "line  feed"}, // 0x8A would become a line feed
         {"", ""},
     };
     for (auto &c : cases) {
@@ -178,6 +179,9 @@ TEST(database, damaged_files_are_refused_and_leave_an_empty_catalogue)
          patched(fileat(1) + 23, std::string("\x09\x00", 2)),
          {"Error reading database, nv, ns, nf = 1, 3, 1.",
           "Last good, first bad: .ID on WORK        and COMMAND.COM on WORK"}},
+        {"a line feed in a disk name",
+         patched(dbfix::expected().find("GAMES") + 6, "\n"),
+         {"Error reading database, nv, ns, nf = 1, -1, -1."}},
         {"owner of a subdirectory past the disks",
          patched(dbfix::expected().find("\\UTIL") - 2, std::string("\x05\x00", 2)),
          {"Error reading database, nv, ns, nf = 1, 0, -1."}},

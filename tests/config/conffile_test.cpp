@@ -190,10 +190,11 @@ TEST(conffile, screen_settings_the_console_cannot_use_fall_back_to_dos_calls_and
         putword(data, conffix::wordsat + 18, c.rows);
         dbfix::spill(dir + "/ZORVELIN.CNF", data);
         screenshot sh = run(dir, {"Esc", "o", "n", "n"});
-        if (c.shownrows >= 25) // on a shorter screen the line has scrolled away
+        if (c.shownrows >= 25) { // on a shorter screen the line has scrolled away
             EXPECT_TRUE(sh.seen(c.direct ? "Screen I/O uses direct video writes"
                                          : "Screen I/O uses DOS calls"))
                 << sh.all();
+        }
         EXPECT_EQ(sh.rows, c.shownrows);
     }
 }
@@ -218,4 +219,19 @@ TEST(conffile, a_save_that_fails_part_way_leaves_the_previous_file)
     EXPECT_TRUE(sh.seen("Error writing configuration file")) << sh.all();
     EXPECT_EQ(dbfix::slurp(dir + "/ZORVELIN.CNF"), before);
     EXPECT_EQ(listing(dir), std::set<std::string>{"ZORVELIN.CNF"});
+}
+
+TEST(conffile, a_category_byte_that_becomes_a_line_feed_is_kept_as_a_blank)
+{
+    // 0x8A loses bit 7 on reading; as a line feed it would split the category
+    // when the file is written back and shift every item after it.
+    std::string dir = scratchdir("conffile-linefeed");
+    std::string data = conffix::savedefaults(dir);
+    size_t at = data.find("Business");
+    data[at + 3] = '\x8A';
+    dbfix::spill(dir + "/ZORVELIN.CNF", data);
+    screenshot sh = run(dir, resave);
+    EXPECT_FALSE(sh.seen("Error reading configuration file")) << sh.all();
+    data[at + 3] = ' ';
+    EXPECT_EQ(dbfix::slurp(dir + "/ZORVELIN.CNF"), data);
 }
