@@ -13,7 +13,8 @@
 namespace
 {
 
-constexpr int nslots = 64; // searches kept at once; the oldest is reused first
+constexpr int nslots = 64;           // searches kept at once; the oldest is reused first
+constexpr size_t keptentries = 1024; // a finished search keeps room for this many entries
 
 // The entries one find first matched; find next walks them.
 struct search {
@@ -80,6 +81,8 @@ int nextfound(findstate fs)
     search &s = dsk.slots[fs.slot];
     if (fs.next >= s.hits.size()) {
         s.hits.clear();
+        if (s.hits.capacity() > keptentries)
+            std::vector<dosentry>().swap(s.hits); // a huge directory: give its memory back
         return doserr_nomore;
     }
     const dosentry &e = s.hits[fs.next++];

@@ -176,6 +176,8 @@ int fatvol::mount(const std::string &path, uint64_t off, bool ro)
     if (entries < 3) return abserr_badmedia;
     if (uint64_t(clusters) + 2 > entries) clusters = uint32_t(entries - 2);
     if (fattype == 32 && !validcluster(rootclus)) return abserr_badmedia;
+    if (uint64_t(fatstart) * bps + fatbytes > size)
+        return abserr_nosector; // the FAT runs past the end of the medium
     fat.resize(size_t(fatbytes));
     if ((rc = readat(uint64_t(fatstart) * bps, fat.data(), fat.size())) != 0) return rc;
     freeclus = 0;
