@@ -26,8 +26,9 @@ std::string lcmd()
     return "done";
 }
 
-// The label entries of a FAT12/16 image's root directory.
-int labelentries(const std::string &img)
+// The label entries of a FAT12/16 image's root directory; *stamp gets the
+// DOS date and time of the last one.
+int labelentries(const std::string &img, uint32_t *stamp = nullptr)
 {
     std::string d = labelfix::slurp(img);
     auto w = [&](size_t at) { return size_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8); };
@@ -36,7 +37,9 @@ int labelentries(const std::string &img)
     for (size_t i = 0; i < n && root + i * 32 + 32 <= d.size(); i++) {
         const char *e = &d[root + i * 32];
         if (e[0] == 0) break;
-        if (uint8_t(e[0]) != 0xE5 && (e[11] & 0x3F) != 0x0F && (e[11] & 0x08)) labels++;
+        if (uint8_t(e[0]) == 0xE5 || (e[11] & 0x3F) == 0x0F || !(e[11] & 0x08)) continue;
+        labels++;
+        if (stamp) *stamp = uint32_t(w(root + i * 32 + 24)) << 16 | uint32_t(w(root + i * 32 + 22));
     }
     return labels;
 }
@@ -69,7 +72,13 @@ TEST(label, written_by_l_is_read_back_by_the_tools_and_the_disk_stays_clean)
         EXPECT_EQ(fx::mlabel_show(img), "DISK1");
         std::string after = labelfix::slurp(img);
         ASSERT_EQ(after.size(), before.size());
-        if (c.bootfield) {  // dosfstools knows no disk without a BPB
+        if (c.bootfield < 50) { // FAT12/16: the new entry is dated by the clock
+            uint32_t stamp = 0;
+            EXPECT_EQ(labelentries(img, &stamp), 1);
+            EXPECT_EQ(stamp >> 16, (8u << 9) | (7 << 5) | 1); // 1988-07-01
+            EXPECT_EQ((stamp & 0xFFFF) >> 11, 9u);            // 9 o'clock
+        }
+        if (c.bootfield) { // dosfstools knows no disk without a BPB
             EXPECT_EQ(fx::run("fsck.fat -n " + fx::q(img) + " >/dev/null"), 0);
             EXPECT_EQ(fatlabel(img), "DISK1");
             EXPECT_EQ(after.substr(c.bootfield, 11), "DISK1      ");
