@@ -72,7 +72,7 @@ TEST(label, written_by_l_is_read_back_by_the_tools_and_the_disk_stays_clean)
         EXPECT_EQ(fx::mlabel_show(img), "DISK1");
         std::string after = labelfix::slurp(img);
         ASSERT_EQ(after.size(), before.size());
-        if (c.bootfield < 50) { // FAT12/16: the new entry is dated by the clock
+        if (c.bootfield == 43) { // FAT12/16: the new entry is dated by the clock
             uint32_t stamp = 0;
             EXPECT_EQ(labelentries(img, &stamp), 1);
             EXPECT_EQ(stamp >> 16, (8u << 9) | (7 << 5) | 1); // 1988-07-01
