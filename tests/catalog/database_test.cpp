@@ -240,3 +240,37 @@ TEST(database, a_text_of_255_characters_is_not_read_back_intact)
     EXPECT_TRUE(sh.seen("Error reading database, nv, ns, nf = 0, 0, 1.")) << sh.all();
     EXPECT_TRUE(sh.contains("rc=1 nv=0 ns=1 nf=0 root=Root")) << sh.all();
 }
+
+TEST(database, every_allocation_failing_in_turn_leaves_a_whole_or_an_empty_catalogue)
+{
+    // The nth text copy fails for n = 1, 2, ... until the whole file loads; each
+    // failure must leave the empty catalogue and release every text it read.
+    std::vector<std::string> keys(64, "Enter");
+    session s;
+    s.keys = keys;
+    screenshot sh = run_child(s, [] {
+        coninit();
+        twodisks();
+        quietempty();
+        size_t base = heap_inuse();
+        int bad = 0, failures = 0;
+        for (size_t room = 0;; room += 4) {
+            heap_setbudget(base + room);
+            cat.nv = 0;
+            freecat();
+            int rc = dbfix::read(dbfix::expected());
+            heap_setbudget(16u << 20);
+            if (rc == 0) break;
+            failures++;
+            bad += cat.nv != 0 || cat.nf != 0 || cat.ns != 1;
+            cat.nv = 0;
+            freecat();
+            mkroot();
+            bad += heap_inuse() != base;
+        }
+        snprintf(msgbuf, msgbufsize, "\nfailures=%d bad=%d nf=%d", failures, bad, cat.nf);
+        putmsg(msgbuf, 1);
+    });
+    EXPECT_TRUE(sh.contains("bad=0 nf=11")) << sh.all();
+    EXPECT_FALSE(sh.contains("failures=0")) << sh.all();
+}

@@ -356,3 +356,32 @@ TEST(confdlg, the_colours_dialog_cycles_values_and_wraps_the_cursor)
     EXPECT_EQ(word(4), 0);  // normal foreground: white + 1 = black
     EXPECT_EQ(word(10), 6); // status background: white - 1 = yellow
 }
+
+TEST(confdlg, on_the_colour_adapter_the_border_row_is_shown_and_its_background_skipped)
+{
+    std::string dir = scratchdir("confdlg-border");
+    answers a;
+    a.screen = "c";
+    // Down three times reaches the border; right twice skips its background and
+    // wraps to its attribute; + gives bold; the foreground becomes red; then +
+    // on bold gives blink, which the border cannot show: none; + again bold.
+    a.colors = {"y",     "Down", "Down", "Down", "Right", "Right", "+",
+                "Right", "+",    "Left", "+",    "+",     "Enter"};
+    session s;
+    s.cwd = dir;
+    s.env = {{"ZORVCNF", "C:"}};
+    s.keys = keys(v({"Enter"}), pass(a), v({"n", "y", "Enter"}));
+    screenshot sh = run_session(s);
+    EXPECT_TRUE(sh.seen("Do you suffer from snow and flicker:")) << sh.all();
+    EXPECT_TRUE(sh.seen("  Border color     none        black")) << sh.all();
+    EXPECT_TRUE(sh.seen("  Border color     none        red")) << sh.all();
+    EXPECT_TRUE(sh.seen("  Border color     bold        red")) << sh.all();
+    EXPECT_TRUE(sh.seen("Screen I/O uses direct video writes")) << sh.all();
+    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
+    ASSERT_EQ(data.size(), 185u);
+    auto word = [&](int i) { return uint8_t(data[conffix::wordsat + 42 + 2 * i]); };
+    EXPECT_EQ(word(3), 1);                               // border attribute: bold again
+    EXPECT_EQ(word(7), 1);                               // border foreground: red
+    EXPECT_EQ(word(11), 0);                              // border background never changes
+    EXPECT_EQ(uint8_t(data[conffix::flagsat + 6]), 'Y'); // colour wanted
+}
