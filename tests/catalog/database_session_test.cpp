@@ -150,3 +150,17 @@ TEST(dbsession, a_save_that_fails_part_way_leaves_the_previous_database)
         EXPECT_TRUE(sh.contains(filecount())) << sh.all();
     }
 }
+
+TEST(dbsession, zorvdir_names_a_long_host_folder_matched_without_regard_to_case)
+{
+    std::string dir = setup("dbsession-zorvdir");
+    std::filesystem::create_directories(dir + "/My Documents/catalogues");
+    dbfix::spill(dir + "/My Documents/catalogues/zorvelin.dir", dbfix::expected());
+    session s = conffix::in(dir);
+    s.env.push_back({"ZORVDIR", dir + "/MY DOCUMENTS/Catalogues/"});
+    s.keys = {"Enter", "d"};
+    screenshot sh = run_session(s);
+    EXPECT_FALSE(sh.seen("not found")) << sh.all();
+    EXPECT_TRUE(sh.contains(filecount())) << sh.all();
+    EXPECT_TRUE(sh.contains("2  disks")) << sh.all();
+}
