@@ -192,8 +192,10 @@ step onedisk(int dummy, int display)
         scandisk(firstnf, firstns);
     }
     cat.nv++;
-    if (old >= 0 && replace(old, firstnf)) return step::done;
+    // The new disk is part of the catalogue now, even when the replacement
+    // below fails halfway: the database file no longer matches it.
     cat.dirty = 1;
+    if (old >= 0 && replace(old, firstnf)) return step::done;
     scan.curdrive = 1 - scan.curdrive;
     if (v.option == 'E') putline("Name used but not written to disk", 1);
     if (coreleft() < 4096) {

@@ -150,6 +150,7 @@ TEST_F(maint, removed_catalogue_survives_the_database_file)
     ASSERT_EQ(writedb(fp), 0);
     fclose(fp);
     catbuild::fresh();
+    freecat(); // the reader brings its own root entry
     fp = fopen(path.c_str(), "rb");
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(readdb(fp, path.c_str()), 0);

@@ -11,6 +11,7 @@
 
 #include "index/diskadd.h"
 #include "index/scan.h"
+#include "platform/heap.h"
 #include "platform/pc.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/idxfix.h"
@@ -548,4 +549,24 @@ TEST_F(diskadd_t, ctrl_c_at_more_stops_a_long_listing_at_once)
     EXPECT_NE(after.find("Hit any key for main menu..."), std::string::npos) << after;
     EXPECT_EQ(after.find("A:\\D"), std::string::npos) << after;
     EXPECT_EQ(r.shot.frames.size(), 3u);
+}
+
+TEST_F(diskadd_t, carry_over_without_memory_keeps_both_disks_and_marks_the_change)
+{
+    std::string img = image("oom.img", "OOM");
+    fx::put(img, "A.TXT", "a");
+    added r = runadd("A=" + img, {"Space", "x", "Space", "Enter", "k", "k", "k", "k", "k"}, [&] {
+        diskadd(0, 0);
+        cat.filetab[1].comment = zstrdup(std::string(3000, 'c').c_str());
+        cat.dirty = 0;
+        // Room for the readiness check and the walk, not for a copy of the comment.
+        heap_setbudget(heap_inuse() + 2000);
+        diskadd(0, 0);
+        putmsg(cat.dirty ? "=dirty" : "=clean", 1);
+    });
+    EXPECT_TRUE(r.shot.seen("Out of core in diskadd, in-core data for this disk garbaged"))
+        << r.shot.all();
+    EXPECT_EQ(r.cat.disks.size(), 2u);
+    EXPECT_FALSE(r.shot.seen("replaced"));
+    EXPECT_TRUE(r.shot.contains("=dirty"));
 }
