@@ -3,6 +3,7 @@
 // window-size change, and the window title.
 #include "platform/term.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -64,6 +65,7 @@ void onfatal(int sig)
 void onwinch(int)
 {
     term.winch = 1;
+    term_wakeup();
 }
 
 // SIGINT from outside is a Ctrl-Break; before the program has a handler it
@@ -83,7 +85,10 @@ void onstop(int sig)
     signal(sig, SIG_DFL);
     raise(SIGSTOP);
     signal(sig, onstop);
-    if (was) term_resume();
+    if (was) {
+        term_resume();
+        term_wakeup();
+    }
     errno = saved;
 }
 
@@ -130,6 +135,17 @@ bool term_active()
     return term.active;
 }
 
+void term_wakeup()
+{
+    int saved = errno;
+    if (term.wake[1] >= 0) {
+        char c = 1;
+        ssize_t w = write(term.wake[1], &c, 1);
+        (void)w; // a full pipe already wakes the reader
+    }
+    errno = saved;
+}
+
 void term_getsize()
 {
     winsize ws{};
@@ -150,6 +166,7 @@ int pc_initterm()
         term.out = term.in; // standard output redirected: draw on the terminal itself
     term.taken = true;
     term.kd = kd_new(getenv("TERM"));
+    if (pipe2(term.wake, O_CLOEXEC | O_NONBLOCK) != 0) term.wake[0] = term.wake[1] = -1;
     installsignals();
     atexit(atexitrestore);
     keysource src;

@@ -22,6 +22,7 @@ struct termstate {
     int64_t lastinput = 0;           // when bytes last arrived (escape timeout)
     std::string title;               // the title sequence last set
     volatile sig_atomic_t winch = 0; // the window changed size
+    int wake[2] = {-1, -1};          // signal handlers wake a waiting key read here
 };
 extern termstate term;
 
@@ -44,6 +45,9 @@ void term_flush(bool force);
 // The key source of the terminal: a poll that never blocks, and a wait.
 void term_poll();
 void term_wait();
+
+// From a signal handler: a key read that is waiting redraws the screen.
+void term_wakeup();
 
 // Reads the window size into the renderer.
 void term_getsize();

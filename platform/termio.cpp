@@ -77,30 +77,42 @@ void term_poll()
     heldtimeout();
 }
 
+// Empties the wake-up pipe; true when a signal asked for a redraw.
+static bool takewakeups()
+{
+    char buf[64];
+    bool any = false;
+    while (term.wake[0] >= 0 && read(term.wake[0], buf, sizeof buf) > 0)
+        any = true;
+    return any;
+}
+
 void term_wait()
 {
     if (!term.active) {
         // The terminal was never taken (or was given back): nothing can come.
         pc_exit(1);
     }
+    takewakeups();
     term_flush(true);
     while (kq_peek() < 0) {
         bool held = term.kd && kd_pending(term.kd);
-        pollfd p{term.in, POLLIN, 0};
-        int r = poll(&p, 1, held ? static_cast<int>(escapegap / 1'000'000) : -1);
-        if (r < 0) {
-            if (errno == EINTR) {
-                term_flush(true); // a resize, or back from a stop
-                continue;
-            }
-            hangup();
+        pollfd p[2] = {{term.in, POLLIN, 0}, {term.wake[0], POLLIN, 0}};
+        int r =
+            poll(p, term.wake[0] >= 0 ? 2 : 1, held ? static_cast<int>(escapegap / 1'000'000) : -1);
+        if (r < 0 && errno != EINTR) hangup();
+        // A resize, or back from a stop: the screen is drawn again.
+        if (r < 0 || (term.wake[0] >= 0 && (p[1].revents & POLLIN))) {
+            takewakeups();
+            term_flush(true);
+            if (r < 0 || !(p[0].revents & POLLIN)) continue;
         }
         if (r == 0) {
             heldtimeout();
             continue;
         }
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL) && !(p.revents & POLLIN)) hangup();
-        if (!readinput()) hangup();
+        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL) && !(p[0].revents & POLLIN)) hangup();
+        if (p[0].revents & POLLIN && !readinput()) hangup();
     }
 }
 

@@ -27,7 +27,7 @@ int64_t nowms()
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void cleanenv(const ptyspec &s)
+void cleanenv(const ptyjob &s)
 {
     std::vector<std::string> drop;
     for (char **e = environ; *e; e++)
@@ -71,7 +71,7 @@ void reap(ptyrun &p, bool block)
 
 } // namespace
 
-bool pty_start(ptyrun &p, const ptyspec &s)
+bool pty_start(ptyrun &p, const ptyjob &s)
 {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(s.rows);

@@ -17,7 +17,7 @@ struct ptyrun {
     int status = 0; // waitpid status once exited
 };
 
-struct ptyspec {
+struct ptyjob {
     std::string binary;
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>>
@@ -27,7 +27,7 @@ struct ptyspec {
 };
 
 // Starts the binary as the session leader of a new pty. False when it cannot.
-bool pty_start(ptyrun &p, const ptyspec &s);
+bool pty_start(ptyrun &p, const ptyjob &s);
 
 // Types bytes.
 bool pty_send(ptyrun &p, const std::string &bytes);

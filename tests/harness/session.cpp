@@ -192,7 +192,7 @@ void writeall(int fd, const std::string &s)
 
 } // namespace
 
-std::string spec_encode(const childspec &s)
+std::string plan_encode(const runplan &s)
 {
     std::string out;
     put32(out, static_cast<uint32_t>(s.timeout));
@@ -209,7 +209,7 @@ std::string spec_encode(const childspec &s)
     return out;
 }
 
-bool spec_decode(const std::string &in, childspec *s)
+bool plan_decode(const std::string &in, runplan *s)
 {
     size_t at = 0;
     uint32_t v, n;
@@ -234,30 +234,30 @@ screenshot run_session(const session &s)
     screenshot shot;
     std::string cwd = s.cwd.empty() ? defaultcwd() : s.cwd;
     std::string exe = selfexe();
-    childspec spec{s.timeout_s, s.args, keyscript(s.keys)};
-    int specp[2], resp[2];
+    runplan plan{s.timeout_s, s.args, keyscript(s.keys)};
+    int planp[2], resp[2];
     shot.signal = -1; // until a child has run
-    if (exe.empty() || pipe2(specp, O_CLOEXEC) != 0) return shot;
+    if (exe.empty() || pipe2(planp, O_CLOEXEC) != 0) return shot;
     if (pipe2(resp, O_CLOEXEC) != 0) {
-        close(specp[0]);
-        close(specp[1]);
+        close(planp[0]);
+        close(planp[1]);
         return shot;
     }
     pid_t pid = fork();
     if (pid == 0) {
         childsetup(s, cwd);
         // The two ends the child uses survive the exec.
-        fcntl(specp[0], F_SETFD, 0);
+        fcntl(planp[0], F_SETFD, 0);
         fcntl(resp[1], F_SETFD, 0);
-        std::string v = std::to_string(specp[0]) + ":" + std::to_string(resp[1]);
+        std::string v = std::to_string(planp[0]) + ":" + std::to_string(resp[1]);
         setenv(childvar, v.c_str(), 1);
         execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
-    close(specp[0]);
+    close(planp[0]);
     close(resp[1]);
-    if (pid > 0) writeall(specp[1], spec_encode(spec));
-    close(specp[1]);
+    if (pid > 0) writeall(planp[1], plan_encode(plan));
+    close(planp[1]);
     if (pid > 0) {
         shot.signal = 0;
         collect(shot, resp[0], pid, s.timeout_s);

@@ -99,7 +99,7 @@ void onalarm(int)
     _exit(0);
 }
 
-// Reads the whole spec the parent wrote into fd.
+// Reads the whole plan the parent wrote into fd.
 std::string readall(int fd)
 {
     std::string s;
@@ -113,9 +113,9 @@ std::string readall(int fd)
     return s;
 }
 
-[[noreturn]] void startprogram(const childspec &spec)
+[[noreturn]] void startprogram(const runplan &plan)
 {
-    std::vector<std::string> args = spec.args;
+    std::vector<std::string> args = plan.args;
     args.insert(args.begin(), "zorvelin");
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -142,13 +142,13 @@ bool harness_child(int, char **)
 {
     const char *v = getenv(childvar);
     if (!v) return false;
-    int specfd = -1, resultfd = -1;
-    if (sscanf(v, "%d:%d", &specfd, &resultfd) != 2) _exit(127);
+    int planfd = -1, resultfd = -1;
+    if (sscanf(v, "%d:%d", &planfd, &resultfd) != 2) _exit(127);
     unsetenv(childvar);
-    childspec spec;
-    if (!spec_decode(readall(specfd), &spec)) _exit(127);
-    close(specfd);
+    runplan plan;
+    if (!plan_decode(readall(planfd), &plan)) _exit(127);
+    close(planfd);
     fcntl(resultfd, F_SETFD, FD_CLOEXEC);
-    child_begin(resultfd, spec.timeout, spec.script);
-    startprogram(spec);
+    child_begin(resultfd, plan.timeout, plan.script);
+    startprogram(plan);
 }

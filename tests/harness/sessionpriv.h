@@ -1,4 +1,4 @@
-// Between the two sides of a session run: the spec the parent hands the
+// Between the two sides of a session run: the plan the parent hands the
 // re-executed test binary, and the child's start.
 #pragma once
 #include <string>
@@ -7,17 +7,17 @@
 #include "platform/headless.h"
 
 // Environment variable that makes the test binary a session child:
-// "SPECFD:RESULTFD".
+// "PLANFD:RESULTFD".
 constexpr const char *childvar = "ZORV_HARNESS_CHILD";
 
-struct childspec {
+struct runplan {
     int timeout = 30;
     std::vector<std::string> args;
     std::vector<hlkey> script;
 };
 
-std::string spec_encode(const childspec &s);
-bool spec_decode(const std::string &in, childspec *s);
+std::string plan_encode(const runplan &s);
+bool plan_decode(const std::string &in, runplan *s);
 
 // In the child: the headless console, the hooks, the watchdog.
 void child_begin(int resultfd, int timeout, const std::vector<hlkey> &script);

@@ -76,7 +76,7 @@ TEST(Heap, ZorvheapSetsTheBudgetAtStart)
         {"5000", 5000}, {"", 16 << 20}, {"lots", 16 << 20}, {"12x", 16 << 20}};
     for (const heapcase &c : cases) {
         ptyrun p;
-        ptyspec s;
+        ptyjob s;
         s.binary = probe_binary();
         s.env = {{probevar, "heapbudget"}, {"ZORVHEAP", c.env}};
         ASSERT_TRUE(pty_start(p, s));

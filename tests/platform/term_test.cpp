@@ -73,7 +73,7 @@ struct ptyfixture : ::testing::Test {
     void start(int rows = 25, int cols = 80,
                std::vector<std::pair<std::string, std::string>> env = {})
     {
-        ptyspec s;
+        ptyjob s;
         s.binary = probe_binary();
         s.env = {{probevar, "keys"}}; // unless env names another probe
         s.env.insert(s.env.end(), env.begin(), env.end());
