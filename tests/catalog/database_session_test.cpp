@@ -164,3 +164,42 @@ TEST(dbsession, zorvdir_names_a_long_host_folder_matched_without_regard_to_case)
     EXPECT_TRUE(sh.contains(filecount())) << sh.all();
     EXPECT_TRUE(sh.contains("2  disks")) << sh.all();
 }
+
+TEST(dbsession, a_damaged_database_at_start_up_leaves_an_empty_catalogue)
+{
+    std::string good = dbfix::expected();
+    std::string big = good;
+    big.replace(14 + 4, 2, std::string("\x88\x13", 2)); // 5000 files, over the 3000 allowed
+    struct {
+        const char *what;
+        std::string data;
+        std::vector<std::string> keys;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"truncated",
+         good.substr(0, good.find("ROGUE") + 30),
+         {"Enter", "Enter", "d"},
+         {"Error reading database, nv, ns, nf = 1, 3, 6.",
+          "Last good, first bad: .ID on GAMES       and ROGUE.EXE on GAMES"}},
+        {"too large",
+         big,
+         {"Enter", "d"},
+         {"Database too large, has 5000 files, 4 subdirectories, 2 disks",
+          "Configuration info must be changed to read this database."}},
+        {"not a database",
+         "ZORconfig\nAA\n",
+         {"Enter", "d"},
+         {"DB.DIR is not a ZORVELIN database!"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = setup(std::string("dbsession-damaged-") + c.what);
+        dbfix::spill(dir + "/DB.DIR", c.data);
+        screenshot sh = withdb(dir, c.keys);
+        for (const std::string &m : c.messages)
+            EXPECT_TRUE(sh.seen(m)) << m << "\n" << sh.all();
+        EXPECT_TRUE(sh.contains("         0  files")) << sh.all();
+        EXPECT_TRUE(sh.contains("         1  subdirectories")) << sh.all();
+        EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), c.data);
+    }
+}
