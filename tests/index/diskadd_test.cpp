@@ -570,3 +570,19 @@ TEST_F(diskadd_t, carry_over_without_memory_keeps_both_disks_and_marks_the_chang
     EXPECT_FALSE(r.shot.seen("replaced"));
     EXPECT_TRUE(r.shot.contains("=dirty"));
 }
+
+TEST_F(diskadd_t, unreadable_disk_is_refused_and_nothing_stored_is_lost)
+{
+    std::string junk = dir + "/junk.img";
+    idxfix::writefile(junk, std::string(368640, '\xE5'));
+    limits l;
+    l.prepare = [] { catbuild::disk("KEPT").file("A", "TXT", 1, 0x1021, "note").done(); };
+    added r = runadd("A=" + junk, {"Space", "Enter", "n"}, adddisks, l);
+    EXPECT_TRUE(r.shot.seen("DOS error 207h reading drive A:, is disk properly inserted?"))
+        << r.shot.all();
+    EXPECT_TRUE(r.shot.seen("Y or N answer required"));
+    ASSERT_EQ(r.cat.disks.size(), 1u);
+    EXPECT_EQ(r.cat.disks[0].name, pad("KEPT"));
+    ASSERT_EQ(r.cat.files.size(), 2u);
+    EXPECT_EQ(r.cat.files[1].comment, "note");
+}

@@ -184,3 +184,39 @@ TEST_F(zorvfl_t, subdirectory_whose_path_would_not_fit_is_left_out)
         EXPECT_EQ(f.sub, n);
     }
 }
+
+TEST_F(zorvfl_t, broken_directory_reads_as_empty_and_the_rest_is_walked)
+{
+    std::string img = makeimage(
+        dir, "broken.img",
+        {"put FIRST.TXT", "mkdir BAD", "put BAD/LOST.TXT", "mkdir GOOD", "put GOOD/FOUND.TXT"});
+    // Point BAD's entry at a cluster beyond the disk.
+    std::string bytes = idxfix::readfile(img);
+    size_t at = bytes.find("BAD        \x10");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 26] = '\xF0';
+    bytes[at + 27] = '\x0F';
+    idxfix::writefile(img, bytes);
+    walk("A=" + img);
+    std::vector<std::string> got;
+    for (unsigned i = 0; i < cat.nf; i++)
+        got.push_back(std::string(cat.filetab[i].name) + "." + cat.filetab[i].ext);
+    std::vector<std::string> want = {"FIRST.TXT", ".ID", ".ID", "FOUND.TXT"};
+    EXPECT_EQ(got, want);
+    EXPECT_NE(idxfix::screen().find("No files found in A:\\BAD\\*.*"), std::string::npos)
+        << idxfix::screen();
+}
+
+TEST_F(zorvfl_t, names_are_cleaned_of_0xff)
+{
+    std::string img = makeimage(dir, "ff.img", {"put FXLE.TXT"});
+    std::string bytes = idxfix::readfile(img);
+    size_t at = bytes.find("FXLE    TXT");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] = '\xFF';
+    idxfix::writefile(img, bytes);
+    walk("A=" + img);
+    ASSERT_EQ(cat.nf, 1);
+    EXPECT_STREQ(cat.filetab[0].name, "F LE");
+    EXPECT_STREQ(cat.filetab[0].ext, "TXT");
+}
