@@ -235,3 +235,32 @@ TEST(conffile, a_category_byte_that_becomes_a_line_feed_is_kept_as_a_blank)
     data[at + 3] = ' ';
     EXPECT_EQ(dbfix::slurp(dir + "/ZORVELIN.CNF"), data);
 }
+
+TEST(conffile, odd_values_in_the_file_are_read_as_the_settings_allow)
+{
+    struct {
+        const char *what;
+        size_t at;
+        std::string bytes;
+        const char *shown;
+    } cases[] = {
+        {"date style 9", conffix::wordsat + 10, std::string("\x09\x00", 2),
+         "Dates are printed as mm/dd/yy"},
+        {"date style 2", conffix::wordsat + 10, std::string("\x02\x00", 2),
+         "Dates are printed as yy/mm/dd"},
+        {"a flag written as y", conffix::makebakat, "y", ".BAK files will not be created"},
+        {"20000 files", conffix::wordsat, std::string("\x20\x4E", 2), "Limit of  16379 files"},
+        {"65535 disks", conffix::wordsat + 2, std::string("\xFF\xFF", 2), "16379 disks"},
+    };
+    std::string dir = scratchdir("conffile-odd");
+    std::string good = conffix::savedefaults(dir);
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = good;
+        data.replace(c.at, c.bytes.size(), c.bytes);
+        dbfix::spill(dir + "/ZORVELIN.CNF", data);
+        screenshot sh = run(dir, {"Esc", "o", "n", "n"});
+        EXPECT_FALSE(sh.seen("Error reading configuration file")) << sh.all();
+        EXPECT_TRUE(sh.seen(c.shown)) << sh.all();
+    }
+}
