@@ -119,6 +119,17 @@ TEST_F(hostdrive, attributes_sizes_dates_and_order)
     EXPECT_EQ(all[4].time, (13 << 11) | (45 << 5) | 15); // 31 s rounds down to 30
     EXPECT_EQ(all[5].date, (1 << 5) | 1);                // 1970 is clamped to 1980-01-01
 
+    // Past 2107 the date stays at the last DOS can hold; above 4 GiB the size is FFFFFFFFh.
+    tm.tm_year = 210;
+    tv[0].tv_sec = tv[1].tv_sec = mktime(&tm);
+    utimes(at("RO.TXT").c_str(), tv);
+    ASSERT_EQ(truncate(at("PLAIN.TXT").c_str(), 5LL << 30), 0);
+    auto two = findall("D:\\*.TXT", 0);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].size, 0xFFFFFFFFu);
+    EXPECT_EQ(two[1].date, (127 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(two[1].time, (23 << 11) | (59 << 5) | 29);
+
     // Attribute 0 finds plain and read-only files only; a subdirectory starts with . and ..
     auto files = findall("D:\\*.*", 0);
     ASSERT_EQ(files.size(), 3u);
