@@ -586,3 +586,29 @@ TEST_F(diskadd_t, unreadable_disk_is_refused_and_nothing_stored_is_lost)
     ASSERT_EQ(r.cat.files.size(), 2u);
     EXPECT_EQ(r.cat.files[1].comment, "note");
 }
+
+TEST_F(diskadd_t, total_and_free_bytes_are_mtools_figures_on_every_kind)
+{
+    const char *kinds[] = {"360K", "720K", "1.2M", "1.44M", "2.88M", "fat16"};
+    std::vector<std::string> imgs;
+    std::string map = "A=", sep;
+    std::vector<std::string> keys;
+    for (const char *k : kinds) {
+        std::string img = image(std::string("k") + k + ".img", std::string("KIND") + k);
+        fx::put(img, "SOME.DAT", std::string(7000, 's'));
+        imgs.push_back(img);
+        map += sep + img;
+        sep = ",";
+        if (!keys.empty()) keys.push_back("Ctrl-F4");
+        keys.push_back("Space");
+    }
+    keys.push_back("x");
+    added r = runadd(map, keys, adddisks);
+    ASSERT_EQ(r.cat.disks.size(), std::size(kinds)) << r.shot.all();
+    for (size_t i = 0; i < imgs.size(); i++) {
+        SCOPED_TRACE(kinds[i]);
+        EXPECT_EQ(r.cat.disks[i].free, fx::bytesfree(imgs[i]));
+        EXPECT_EQ(r.cat.disks[i].total, totalbytes(imgs[i]));
+        EXPECT_GT(r.cat.disks[i].total, r.cat.disks[i].free);
+    }
+}
