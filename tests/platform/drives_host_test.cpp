@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/dosfile.h"
+#include "platform/heap.h"
 #include "platform/hostname.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"
@@ -329,6 +330,29 @@ TEST_F(hostdrive, free_space_comes_from_statvfs)
     if (total < 0xFFFFull * 128 * 512)
         EXPECT_NEAR(double(ours), double(total), double(f.ax) * f.cx * 2);
     EXPECT_LE(uint64_t(f.ax) * f.cx * f.bx, avail + uint64_t(f.ax) * f.cx);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(hoststreams, the_stream_buffer_comes_from_the_budgeted_heap)
+{
+    std::string dir = scratchdir("host-heap");
+    mapdrives("D=" + dir);
+    std::ofstream(dir + "/A.TXT") << "a";
+    size_t before = heap_inuse();
+    FILE *fp = dos_fopen("D:\\A.TXT", "rb");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_GT(heap_inuse(), before);
+    fclose(fp);
+    EXPECT_EQ(heap_inuse(), before);
+    heap_setbudget(heap_inuse() + 100); // no room for a buffer
+    int err = 0;
+    EXPECT_EQ(dos_fopen("D:\\A.TXT", "rb", &err), nullptr);
+    EXPECT_EQ(err, 8); // insufficient memory
+    heap_setbudget(16u << 20);
 }
 
 } // namespace
