@@ -42,6 +42,7 @@ int dos_findnext();                            // 4Fh: 0, or 18 when no more ent
 
 // FCB services on an extended FCB (byte 0 0xFF, 6 attribute, 7 drive 0=current,
 // 8..18 name, 24..34 new name). Results are AL: 0 success, 0xFF failure.
+// Only the volume label (attribute 8) is reached this way; other FCBs fail.
 // The FCB find writes an extended directory entry into the transfer area:
 // 0..6 the FCB header, 7 drive, 8..18 the 11-character name, then the entry.
 int dos_fcbfind(uint8_t *xfcb);   // 11h
