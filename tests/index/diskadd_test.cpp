@@ -612,3 +612,22 @@ TEST_F(diskadd_t, total_and_free_bytes_are_mtools_figures_on_every_kind)
         EXPECT_GT(r.cat.disks[i].total, r.cat.disks[i].free);
     }
 }
+
+TEST_F(diskadd_t, full_table_inside_an_archive_ends_its_directory)
+{
+    std::string img = image("arcfull.img", "ARCFULL");
+    std::vector<arcmem> members;
+    for (int m = 0; m < 20; m++)
+        members.push_back({"M" + std::to_string(m) + ".TXT", "x", 0x1021, 0});
+    fx::put(img, "BIG.ARC", makearc(members));
+    fx::put(img, "AFTER.TXT", "not reached");
+    limits l{10, 60, 20, 1};
+    added r = runadd("A=" + img, {"Space", "k", "x"}, adddisks, l);
+    EXPECT_TRUE(r.shot.seen("Reached limit of 10 files")) << r.shot.all();
+    ASSERT_EQ(r.cat.files.size(), 9u);
+    EXPECT_EQ(r.cat.files[1].name, "BIG");
+    EXPECT_EQ(r.cat.files[8].name, "M6");
+    EXPECT_EQ(findrec(r.cat, "AFTER", "TXT"), nullptr);
+    ASSERT_EQ(r.cat.disks.size(), 1u);
+    EXPECT_EQ(r.cat.disks[0].files, 9);
+}
