@@ -385,3 +385,25 @@ TEST(confdlg, on_the_colour_adapter_the_border_row_is_shown_and_its_background_s
     EXPECT_EQ(word(11), 0);                              // border background never changes
     EXPECT_EQ(uint8_t(data[conffix::flagsat + 6]), 'Y'); // colour wanted
 }
+
+TEST(confdlg, a_file_read_in_the_dialog_shows_its_values_in_the_next_pass)
+{
+    std::string dir = scratchdir("confdlg-readother");
+    std::string data = conffix::savedefaults(dir);
+    data[10] = 'B';
+    data[11] = 'C';
+    dbfix::spill(dir + "/OTHER.CNF", data);
+    session s = conffix::in(dir);
+    s.keys = {"Esc", "o", "y", "y", "other", "Enter", "n", "y", "Esc", "d"};
+    screenshot sh = run_session(s);
+    EXPECT_TRUE(sh.seen("Enter configuration file name (default is C:ZORVELIN.CNF):")) << sh.all();
+    std::string f = framewith(sh, "drive(s) B and C");
+    ASSERT_NE(f, "") << sh.all();
+    EXPECT_NE(f.find("Do you want to make any changes or read in a configuration file?"),
+              std::string::npos)
+        << f;
+    // The save question then offers the file that was read; ESC writes nothing.
+    EXPECT_TRUE(sh.seen("Enter configuration file name (default is C:OTHER.CNF):")) << sh.all();
+    EXPECT_TRUE(sh.contains("files")) << sh.all();
+    EXPECT_EQ(dbfix::slurp(dir + "/OTHER.CNF"), data);
+}
