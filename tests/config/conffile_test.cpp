@@ -264,3 +264,16 @@ TEST(conffile, odd_values_in_the_file_are_read_as_the_settings_allow)
         EXPECT_TRUE(sh.seen(c.shown)) << sh.all();
     }
 }
+
+TEST(conffile, a_drive_that_is_not_ready_gives_the_dialog)
+{
+    std::string dir = scratchdir("conffile-notready");
+    session s;
+    s.cwd = dir;
+    s.env = {{"ZORVCNF", "A:"}}; // A: has no disk
+    s.keys = {"n", "n", "n"};
+    screenshot sh = run_session(s);
+    EXPECT_TRUE(sh.seen("DOS error 8002h reading drive A:")) << sh.all();
+    EXPECT_FALSE(sh.seen("not found, configuration unchanged")) << sh.all();
+    EXPECT_TRUE(sh.seen("Current configuration info:")) << sh.all();
+}
