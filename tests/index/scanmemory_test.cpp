@@ -138,3 +138,30 @@ TEST_F(scanmemory_t, abort_flag_stops_the_display_listing_before_its_first_headi
     EXPECT_FALSE(r.shot.contains("F1.TXT")) << r.shot.all();
     EXPECT_FALSE(r.shot.contains("SUB")) << r.shot.all();
 }
+
+TEST(scanabort, ctrl_c_during_a_walk_ends_each_later_directory_loop)
+{
+    // Thirty empty subdirectories fill the screen with "No files found in"
+    // lines, so even the catalogue walk pauses at "--More--"; Ctrl-C there
+    // sets the abort flag. The walk goes on: every subdirectory still gets its
+    // entry and ID record, but no directory after the pause yields a file.
+    std::string dir = scratchdir("scanabort");
+    std::string img = fx::mkimage(dir, "abort.img", "360K");
+    ASSERT_FALSE(img.empty());
+    fx::label(img, "ABORT");
+    for (int d = 10; d < 40; d++)
+        fx::mkdir(img, "E" + std::to_string(d));
+    fx::mkdir(img, "FULL");
+    fx::put(img, "FULL/ONE.TXT", "1");
+    fx::put(img, "FULL/TWO.TXT", "2");
+    for (bool brk : {false, true}) {
+        SCOPED_TRACE(brk ? "Ctrl-C at --More--" : "any key at --More--");
+        added r = runadd("A=" + img, {"Space", brk ? "Ctrl-C" : "k", "x"}, [] { diskadd(0, 0); });
+        EXPECT_TRUE(r.shot.seen("--More--")) << r.shot.all();
+        ASSERT_EQ(r.cat.disks.size(), 1u);
+        EXPECT_EQ(r.cat.disks[0].subdirs, 31);
+        EXPECT_EQ(r.cat.subdirs.size(), 32u);
+        EXPECT_EQ(r.cat.files.size(), 1 + 31 + (brk ? 0 : 2u));
+        EXPECT_EQ(r.shot.seen("No files found in A:\\FULL\\*.*"), brk) << r.shot.all();
+    }
+}
