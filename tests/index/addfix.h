@@ -94,7 +94,9 @@ class diskadd_t : public ::testing::Test
     {
         std::string img = fx::mkimage(dir, name, kind);
         EXPECT_FALSE(img.empty());
-        if (!label.empty()) EXPECT_TRUE(fx::label(img, label));
+        if (!label.empty()) {
+            EXPECT_TRUE(fx::label(img, label));
+        }
         return img;
     }
 };
