@@ -12,6 +12,7 @@
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
+#include "tests/index/idxfix.h"
 
 using catbuild::disk;
 
@@ -77,7 +78,11 @@ void build(const std::vector<builder> &disks)
 class maint : public ::testing::Test
 {
   protected:
-    void SetUp() override { screenfix::fresh(0); }
+    void SetUp() override
+    {
+        idxfix::setenvs("A=");
+        screenfix::fresh(0);
+    }
     void TearDown() override { catrelease(); }
 };
 
