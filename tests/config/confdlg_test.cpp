@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
+#include "console/screen.h"
+#include "main/mainstate.h"
+#include "platform/conio.h"
+#include "platform/heap.h"
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"
@@ -406,4 +411,31 @@ TEST(confdlg, a_file_read_in_the_dialog_shows_its_values_in_the_next_pass)
     EXPECT_TRUE(sh.seen("Enter configuration file name (default is C:OTHER.CNF):")) << sh.all();
     EXPECT_TRUE(sh.contains("files")) << sh.all();
     EXPECT_EQ(dbfix::slurp(dir + "/OTHER.CNF"), data);
+}
+
+TEST(confdlg, the_default_limits_follow_the_free_heap)
+{
+    struct {
+        size_t free;
+        const char *shown;
+    } cases[] = {
+        {119000,
+         "  Limit of   1000 files\n              200 subdirectories\n              100 disks"},
+        {119001,
+         "  Limit of   3000 files\n              600 subdirectories\n              300 disks"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.free);
+        session s;
+        s.keys = {"Enter"};
+        size_t free = c.free;
+        screenshot sh = run_child(s, [free] {
+            ms.dosver = dos_version();
+            coninit();
+            categories(0);
+            heap_setbudget(heap_inuse() + free);
+            configure(0);
+        });
+        EXPECT_NE(framewith(sh, c.shown), "") << sh.all();
+    }
 }
