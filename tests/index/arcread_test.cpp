@@ -41,6 +41,32 @@ std::vector<listed> nomarch(const std::string &path)
     return out;
 }
 
+// The same members as arc v lists them: "NAME LENGTH STOWAGE SF SIZE 22 Dec 26 3:36p CRC".
+std::vector<listed> arcv(const std::string &dir, const std::string &archive)
+{
+    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::vector<listed> out;
+    // arc refuses long paths: it runs in the archive's folder.
+    std::istringstream in(idxfix::sh("cd " + idxfix::quote(dir) + " && arc v " + archive));
+    std::string line;
+    while (std::getline(in, line)) {
+        listed m{};
+        char name[64], stowage[64], sf[16], mon[8], ampm = 0;
+        unsigned long length, now;
+        if (sscanf(line.c_str(), "%63s %lu %63s %15s %lu %d %7s %d %d:%d%c", name, &length, stowage,
+                   sf, &now, &m.day, mon, &m.year, &m.hour, &m.min, &ampm) != 11)
+            continue;
+        m.name = name;
+        m.size = static_cast<uint32_t>(length);
+        for (int k = 0; k < 12; k++)
+            if (std::string(mon) == months[k]) m.month = k + 1;
+        m.hour = m.hour % 12 + (ampm == 'p' ? 12 : 0);
+        out.push_back(m);
+    }
+    return out;
+}
+
 std::string recname(const filerec &r)
 {
     return *r.ext ? std::string(r.name) + "." + r.ext : std::string(r.name);
@@ -110,6 +136,20 @@ class arcread_t : public ::testing::Test
     {
         std::vector<listed> want = nomarch(dir + "/" + archive);
         ASSERT_EQ(cat.nf - arcidx - 1, static_cast<int>(want.size()));
+        // arc's own listing agrees (it gives the year in two digits).
+        std::vector<listed> theirs = arcv(dir, archive);
+        ASSERT_EQ(theirs.size(), want.size());
+        for (size_t i = 0; i < want.size(); i++) {
+            const filerec &r = cat.filetab[arcidx + 1 + i];
+            SCOPED_TRACE("arc v " + theirs[i].name);
+            EXPECT_EQ(recname(r), theirs[i].name);
+            EXPECT_EQ(r.size, theirs[i].size);
+            EXPECT_EQ((1980 + (r.date >> 9)) % 100, theirs[i].year);
+            EXPECT_EQ((r.date >> 5) & 15, theirs[i].month);
+            EXPECT_EQ(r.date & 31, theirs[i].day);
+            EXPECT_EQ(r.time >> 11, theirs[i].hour);
+            EXPECT_EQ((r.time >> 5) & 63, theirs[i].min);
+        }
         for (size_t i = 0; i < want.size(); i++) {
             const filerec &r = cat.filetab[arcidx + 1 + i];
             SCOPED_TRACE(want[i].name);
@@ -129,7 +169,7 @@ class arcread_t : public ::testing::Test
 
 } // namespace
 
-TEST_F(arcread_t, members_match_nomarch_for_every_method_arc_writes)
+TEST_F(arcread_t, members_match_arc_and_nomarch_for_every_method_arc_writes)
 {
     struct {
         const char *flags, *archive, *files;
