@@ -165,3 +165,37 @@ TEST(scanabort, ctrl_c_during_a_walk_ends_each_later_directory_loop)
         EXPECT_EQ(r.shot.seen("No files found in A:\\FULL\\*.*"), brk) << r.shot.all();
     }
 }
+
+TEST_F(scanmemory_t, withdrawn_entries_and_failed_scans_leave_nothing_allocated)
+{
+    // Every text the walk made belongs to the catalogue, so releasing the
+    // catalogue gives the heap back to where it was, whatever stopped the walk.
+    struct {
+        const char *name;
+        uint16_t files, subdirs;
+        long left; // heap left for the walk, 0: plenty
+    } cases[] = {
+        {"subdirectory_limit", 400, 2, 0},
+        {"file_limit", 4, 60, 0},
+        {"low_heap", 400, 60, 3000},
+        {"no_room_for_buffers", 400, 60, 1100},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cc = c;
+        added r = runadd("A=" + img, keys(12), [cc] {
+            catrelease();
+            size_t base = heap_inuse();
+            catalloc(cc.files, cc.subdirs, 20);
+            if (cc.left) heap_setbudget(heap_inuse() + cc.left);
+            diskadd(0, 0);
+            heap_setbudget(16u << 20);
+            int disks = cat.nv;
+            catrelease();
+            putmsg(heap_inuse() == base ? "=nothing left" : "=leak", 1);
+            putmsg(disks == 1 ? " one disk" : " no disk", 1);
+            catalloc(10, 10, 10);
+        });
+        EXPECT_TRUE(r.shot.contains("=nothing left one disk")) << r.shot.all();
+    }
+}
