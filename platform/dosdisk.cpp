@@ -121,15 +121,19 @@ int dos_findfirst(const char *path, int attr)
     if (!fcbform(last, pat)) return doserr_nofile;
     drvsrc *src;
     if ((rc = readysrc(drive0, &src)) != 0) return rc;
-    std::vector<dosentry> all;
-    if ((rc = src->listdir(p, all)) != 0) return rc;
+    // The slot's old search ends here; its room is reused for the new one.
     search &s = dsk.slots[dsk.nextslot];
     findstate fs{uint8_t(drive0 + 1), uint8_t(dsk.nextslot), ++dsk.gen, 0};
     dsk.nextslot = (dsk.nextslot + 1) % nslots;
     s.gen = fs.gen;
-    s.hits.clear();
-    for (auto &e : all)
-        if (attrmatch(e.attr, attr) && fcbmatch(pat, e.fcbname)) s.hits.push_back(std::move(e));
+    if ((rc = src->listdir(p, s.hits)) != 0) {
+        s.hits.clear();
+        return rc;
+    }
+    bool anyname = memcmp(pat, "???????????", 11) == 0;
+    std::erase_if(s.hits, [&](const dosentry &e) {
+        return !attrmatch(e.attr, attr) || !(anyname || fcbmatch(pat, e.fcbname));
+    });
     return nextfound(fs) == 0 ? 0 : doserr_nomore;
 }
 

@@ -2,12 +2,12 @@
 // every value from the medium checked before it is used.
 #include "platform/fatvol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 #include "platform/fatfs.h"
 
@@ -207,9 +207,12 @@ int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint
     uint32_t c = cluster == 0 ? rootclus : cluster;
     if (!validcluster(c)) return doserr_nopath;
     std::vector<uint8_t> buf(clusterbytes());
-    std::unordered_set<uint32_t> seen;
+    raw.reserve(buf.size());
+    where.reserve(buf.size() / 32);
+    std::vector<uint32_t> seen; // clusters read so far, to end a chain that loops
     for (bool first = true; c != 0; first = false) {
-        if (!seen.insert(c).second) break; // a cycle: the directory ends here
+        if (std::find(seen.begin(), seen.end(), c) != seen.end()) break; // a loop: the end
+        seen.push_back(c);
         if (readat(clusteroff(c), buf.data(), buf.size()) != 0) return first ? doserr_nopath : 0;
         if (!take(clusteroff(c), buf.data(), buf.size())) break;
         if (nextcluster(c, &c) != 0) break;
@@ -220,6 +223,7 @@ int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint
 void fatentries(const fatvol &v, const std::vector<uint8_t> &raw, std::vector<dosentry> &out)
 {
     out.clear();
+    out.reserve(raw.size() / 32);
     for (size_t i = 0; i + 32 <= raw.size(); i += 32) {
         fatdirent d;
         memcpy(&d, &raw[i], sizeof d);
