@@ -25,7 +25,7 @@ inline void setenvs(const std::string &drives)
     setenv("TERM", "xterm", 1);
     setenv("ZORVDRIVES", drives.c_str(), 1);
     setenv("ZORVCLOCK", "1988-07-01 09:00:00", 1);
-    setenv("ZORVCNF", "", 1);
+    unsetenv("ZORVCNF");
     unsetenv("ZORVDIR");
     unsetenv("ZORVHEAP");
     unsetenv("COMSPEC");
