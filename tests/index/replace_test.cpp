@@ -66,6 +66,9 @@ TEST_F(diskadd_t, replacement_carries_comments_over_by_the_matching_rules)
                 }
             };
             note("", "ID", false, "whole disk");
+            for (unsigned i = 1; i < cat.nf; i++)
+                if (*cat.filetab[i].name == 0 && cat.filetab[i].sub != 0)
+                    cat.filetab[i].comment = zstrdup("the SUB folder");
             note("KEEP", "TXT", false, "keep", "Work");
             note("CHANGED", "TXT", false, "changed");
             note("MOVED", "DOC", false, "moved");
@@ -113,6 +116,14 @@ TEST_F(diskadd_t, replacement_carries_comments_over_by_the_matching_rules)
         EXPECT_EQ(f->hascategory, w.category != nullptr);
         EXPECT_EQ(f->category, w.category ? w.category : "");
     }
+    // The subdirectory's ID record found its twin by the path.
+    int subids = 0;
+    for (auto &f : r.cat.files)
+        if (f.name.empty() && f.sub != 0) {
+            subids++;
+            EXPECT_EQ(f.comment, "the SUB folder");
+        }
+    EXPECT_EQ(subids, 1);
     EXPECT_EQ(findrec(r.cat, "GONE", "TXT"), nullptr);
     for (auto &f : r.cat.files)
         EXPECT_EQ(f.disk & ~arcmember, 0);
