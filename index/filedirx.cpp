@@ -47,16 +47,19 @@ int addname(namelist &l, const char *name)
     return 0;
 }
 
-// Ends the list with its extra NUL in a block of exactly its size.
+// Ends the list with its extra NUL, in a block of exactly its size when the
+// heap has one (the growing block always keeps room for that NUL).
 char *finishlist(namelist &l)
 {
     auto *p = static_cast<char *>(zmalloc(l.len + 1));
-    if (p) {
+    if (!p) {
+        p = l.buf;
+    } else {
         if (l.len) memcpy(p, l.buf, l.len);
-        p[l.len] = '\0';
+        zfree(l.buf);
     }
-    zfree(l.buf);
     l.buf = nullptr;
+    if (p) p[l.len] = '\0';
     return p;
 }
 
