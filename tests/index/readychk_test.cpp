@@ -57,11 +57,18 @@ TEST(readychk, ready_disk_and_retry_after_the_changer_moves_on)
     EXPECT_EQ(labelfix::result(s), "0");
     EXPECT_FALSE(s.seen("DOS error"));
 
-    // The first image of the changer is missing: Ctrl-F4 puts the next one in.
-    s = labelfix::run("A=" + dir + "/missing.img," + good, {"Ctrl-F4", "Y"},
+    // The first image of the changer is missing: Ctrl-F4 (or F12) puts the next one in.
+    for (const char *key : {"Ctrl-F4", "F12"}) {
+        SCOPED_TRACE(key);
+        s = labelfix::run("A=" + dir + "/missing.img," + good, {key, "Y"},
+                          [] { return check("A:\\"); });
+        EXPECT_EQ(labelfix::result(s), "0");
+        EXPECT_TRUE(s.seen("DOS error 8002h reading drive A:"));
+    }
+    // Without the hot key, Y reads the same empty drive again.
+    s = labelfix::run("A=" + dir + "/missing.img," + good, {"Y", "N"},
                       [] { return check("A:\\"); });
-    EXPECT_EQ(labelfix::result(s), "0");
-    EXPECT_TRUE(s.seen("DOS error 8002h reading drive A:"));
+    EXPECT_EQ(labelfix::result(s), "1");
 }
 
 TEST(readychk, host_directories_are_fixed_and_never_probed)
