@@ -162,3 +162,31 @@ TEST(drivemap, hot_key_moves_every_changer_on_and_wraps)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(drivemap, an_mtools_offset_finds_the_file_system_inside_a_bigger_file)
+{
+    std::string dir = scratchdir("drives-offset");
+    std::string img = fx::mkimage(dir, "fs.img", "360K");
+    ASSERT_TRUE(fx::put(img, "INSIDE.TXT", "x"));
+    std::string disk = dir + "/disk.bin";
+    ASSERT_EQ(fx::run("head -c 32768 /dev/zero > " + fx::q(disk) + " && cat " + fx::q(img) +
+                      " >> " + fx::q(disk)),
+              0);
+    std::string rc = dir + "/mtoolsrc";
+    std::ofstream(rc) << "drive e: file=\"" << disk << "\" offset=32768\n"
+                      << "drive f: file=\"" << disk << "\"\n";
+    setenv("MTOOLSRC", rc.c_str(), 1);
+    setenv("ZORVDRIVES", "A=;B=", 1);
+    drivemap_reset();
+    auto e = findall("E:\\*.*", 0);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].name, "INSIDE.TXT");
+    char sec[1024];
+    EXPECT_EQ(dos_absread(5, 1, sec), 0x0207); // F: the same file from its start: no FAT there
+    setenv("MTOOLSRC", "/dev/null", 1);
+}
+
+} // namespace
