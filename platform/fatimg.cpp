@@ -208,7 +208,8 @@ struct fatimg : drvsrc {
             if ((d[11] & 0x3F) == fat_lfn || !(d[11] & fa_label)) continue;
             std::vector<dosentry> one;
             fatentries(*vol, std::vector<uint8_t>(d, d + 32), one);
-            *e = one.at(0);
+            if (one.empty()) continue;
+            *e = one[0];
             *at = where[i];
             return 0;
         }
