@@ -10,12 +10,16 @@
 #include "platform/drivemap.h"
 
 // Maps the drives for one test: A: and B: unmapped unless given, no mtools
-// drives, C: the host root. Resets the map so the next call reads it again.
+// drives, C: the host root; the other variables the program reads are
+// cleared. Resets the map so the next call reads it again.
 inline void mapdrives(const std::string &spec)
 {
     setenv("ZORVDRIVES", ("A=;B=;" + spec).c_str(), 1);
     setenv("MTOOLSRC", "/dev/null", 1);
     setenv("TERM", "dumb", 1);
+    for (const char *v :
+         {"ZORVCNF", "ZORVDIR", "ZORVHEAP", "ZORVCLOCK", "ZORVPRN", "COMSPEC", "SHELL"})
+        unsetenv(v);
     drivemap_reset();
 }
 

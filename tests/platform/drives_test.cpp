@@ -15,6 +15,8 @@ namespace
 
 TEST(zorvdrives, entries_sources_changers_and_flags)
 {
+    const char *h = getenv("HOME");
+    std::string home = h ? h : "";
     setenv("HOME", "/home/u", 1);
     std::string dir = scratchdir("drives-parse");
     std::ofstream(dir + "/b.img") << "x";
@@ -46,6 +48,7 @@ TEST(zorvdrives, entries_sources_changers_and_flags)
     }
     EXPECT_EQ(parse_zorvdrives("A=a.img;B=b.img;;junk;1=x;AB=y").size(), 2u);
     EXPECT_TRUE(parse_zorvdrives(nullptr).empty());
+    setenv("HOME", home.c_str(), 1);
 }
 
 TEST(mtoolsrc, drive_entries_with_file_and_offset_only)
