@@ -15,6 +15,11 @@
 
 drivemap dmap;
 
+// The hot key works from the first key read on, even before a drive is used;
+// drivemap_nextimage reads the map first. (The console state it lands in is
+// constant-initialised, so this runs after it is ready.)
+static const bool hotkeyready = (pc_sethotkey(drivemap_nextimage), true);
+
 namespace
 {
 
