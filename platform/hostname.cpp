@@ -52,6 +52,60 @@ std::string cp437_to_host(const std::string &cp)
     return out;
 }
 
+// The upper case of a code page 437 character, as DOS makes it: accented
+// small letters with a capital in the code page get it, the others lose
+// their accent.
+static unsigned char cpupper(unsigned char c)
+{
+    static const unsigned char accented[] = {
+        // 0x80 ...                                                   0x8F
+        0x80,
+        0x9A,
+        0x90,
+        'A',
+        0x8E,
+        'A',
+        0x8F,
+        0x80,
+        'E',
+        'E',
+        'E',
+        'I',
+        'I',
+        'I',
+        0x8E,
+        0x8F,
+        // 0x90 ...                                                   0x9F
+        0x90,
+        0x92,
+        0x92,
+        'O',
+        0x99,
+        'O',
+        'U',
+        'U',
+        'Y',
+        0x99,
+        0x9A,
+        0x9B,
+        0x9C,
+        0x9D,
+        0x9E,
+        0x9F,
+        // 0xA0 ... 0xA5
+        'A',
+        'I',
+        'O',
+        'U',
+        0xA5,
+        0xA5,
+    };
+    static_assert(sizeof accented == 0xA6 - 0x80);
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+    if (c >= 0x80 && c < 0xA6) return accented[c - 0x80];
+    return c;
+}
+
 // Characters a DOS name may hold (besides the dot between its parts).
 static bool dosnamechar(unsigned char c)
 {
@@ -68,7 +122,7 @@ bool valid83(const std::string &cp)
     if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
     if (dot != std::string::npos && ext.empty()) return false;
     for (unsigned char c : base + ext)
-        if (!dosnamechar(c)) return false;
+        if (!dosnamechar(c) || cpupper(c) != c) return false;
     return true;
 }
 
@@ -79,7 +133,7 @@ static std::string aliaspart(const std::string &s, size_t max)
     for (unsigned char c : s) {
         if (out.size() == max) break;
         if (c == ' ' || c == '.') continue;
-        char u = (c >= 'a' && c <= 'z') ? char(c - 32) : char(c);
+        char u = static_cast<char>(cpupper(c));
         out += dosnamechar(static_cast<unsigned char>(u)) ? u : '_';
     }
     return out;

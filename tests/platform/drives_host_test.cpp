@@ -46,7 +46,9 @@ TEST(hostnames, valid_names_stay_others_get_aliases)
         {{"Long File Name.text"}, {"LONGFI~1.TEX"}},
         {{".bashrc", "a+b.c", "x.tar.gz"}, {"BASHRC~1", "A_B~1.C", "XTAR~1.GZ"}},
         {{"COMMAND.COM", "NAME~1", "name"}, {"COMMAND.COM", "NAME~1", "NAME~2"}},
-        {{"\xe6\x97\xa5\xe6\x9c\xac.txt", "caf\xc3\xa9"}, {"__~1.TXT", "CAF\x82~1"}},
+        {{"\xe6\x97\xa5\xe6\x9c\xac.txt"}, {"__~1.TXT"}}, // no place in code page 437
+        // Accented capitals stay; small accented letters are upper-cased as DOS does it.
+        {{"CAF\xc3\x89", "caf\xc3\xa9", "na\xc3\xafve"}, {"CAF\x90", "CAF\x90~1", "NAIVE~1"}},
         {{"TOOLONGNAME", "A.B.C", "X."}, {"TOOLON~1", "AB~1.C", "X~1"}},
     };
     for (auto &c : cases) {
