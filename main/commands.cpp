@@ -4,14 +4,20 @@
 
 #include "catalog/database.h"
 #include "catalog/maint.h"
-#include "index/diskadd.h"
-#include "report/paging.h"
-
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
+#include "index/diskadd.h"
+#include "index/label.h"
 #include "main/mainstate.h"
 #include "main/menu.h"
+#include "report/paging.h"
+
+static int cmd_label()
+{
+    labelcmd();
+    return 0;
+}
 
 static int cmd_stats()
 {
@@ -119,6 +125,7 @@ const command commands[] = {
     {'E',       guard::none,   cmd_categories, after::redraw},
     {'G',       guard::none,   cmd_load,       after::stay},
     {'I',       guard::none,   cmd_drives,     after::redraw_noexpert},
+    {'L',       guard::none,   cmd_label,      after::stay},
     {'N',       guard::disks,  cmd_rename,     after::stay},
     {ctl('N'),  guard::disks,  cmd_renamemixed, after::stay},
     {'O',       guard::none,   cmd_configure,  after::redraw},

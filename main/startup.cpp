@@ -10,6 +10,7 @@
 #include "main/mainstate.h"
 #include "main/menu.h"
 #include "platform/conio.h"
+#include "platform/drivemap.h"
 #include "platform/env.h"
 #include "platform/heap.h"
 #include "platform/pc.h"
@@ -67,6 +68,7 @@ void zmain(int argc, char **argv)
     cat.dirty = 0;
     cfg.scrmode = 0;
     coninit();
+    drivemap_init();
     FILE *out = dos_stdout();
     fprintf(out, "\n\nZORVELIN disk indexing program version %s, %s\n", zversion, zdate);
     fputs("Standard version for most MS/PC-DOS machines\n", out);

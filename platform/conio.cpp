@@ -16,6 +16,7 @@ namespace
 {
 
 constexpr int64_t pollgap = 20'000'000; // ns between input polls of the Ctrl-C check
+constexpr int pollcalls = 16;           // calls between readings of the clock
 
 bool ishotkey(int k)
 {
@@ -54,11 +55,16 @@ bool con_sigint()
 
 void dos_breakcheck()
 {
-    int64_t now = con_now();
-    if (now - con.lastpoll >= pollgap) {
-        con.lastpoll = now;
-        kq_poll();
-        video_tick();
+    // Reading the clock costs more than most emulated calls, so it is read
+    // only every few calls; the input is polled at most every pollgap.
+    if (++con.sincepoll >= pollcalls) {
+        con.sincepoll = 0;
+        int64_t now = con_now();
+        if (now - con.lastpoll >= pollgap) {
+            con.lastpoll = now;
+            kq_poll();
+            video_tick();
+        }
     }
     if (kq_peek() == 3) {
         kq_pop();

@@ -252,3 +252,13 @@ TEST(shell, comspec_runs_and_the_menu_is_redrawn)
     EXPECT_EQ(r.row(0), menulines[0]);
     EXPECT_EQ(r.row(11), prompt);
 }
+
+TEST(menu, label_command_checks_the_first_indexing_drive)
+{
+    screenshot r = runmenu({"L", "x", "n"}, {{"ZORVDRIVES", "A=;B="}});
+    ASSERT_TRUE(r.script_ended);
+    EXPECT_TRUE(r.seen("DOS error 8002h reading drive A:, is disk properly inserted?")) << r.all();
+    EXPECT_TRUE(r.seen("Hit Y to retry, N to cancel operation: "));
+    EXPECT_TRUE(r.contains("Y or N answer required: N"));
+    EXPECT_FALSE(r.seen("Enter desired volume name"));
+}
