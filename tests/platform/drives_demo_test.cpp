@@ -36,8 +36,9 @@ TEST(demodisks, three_labelled_disks_with_folders_command_com_and_an_archive)
         ASSERT_NE(fp, nullptr);
         int first = fgetc(fp);
         fclose(fp);
-        if (std::string(d.file).find(".ARC") != std::string::npos)
+        if (std::string(d.file).find(".ARC") != std::string::npos) {
             EXPECT_EQ(first, 0x1A); // an archive's first header mark
+        }
         EXPECT_GE(findall(d.folder, 0).size(), 1u);
         drivemap_nextimage();
     }

@@ -329,8 +329,9 @@ TEST_F(hostdrive, free_space_comes_from_statvfs)
     EXPECT_EQ(f.cx, 512);
     uint64_t total = uint64_t(v.f_blocks) * v.f_frsize, avail = uint64_t(v.f_bavail) * v.f_frsize;
     uint64_t ours = uint64_t(f.ax) * f.cx * f.dx;
-    if (total < 0xFFFFull * 128 * 512)
+    if (total < 0xFFFFull * 128 * 512) {
         EXPECT_NEAR(double(ours), double(total), double(f.ax) * f.cx * 2);
+    }
     EXPECT_LE(uint64_t(f.ax) * f.cx * f.bx, avail + uint64_t(f.ax) * f.cx);
 }
 

@@ -87,7 +87,9 @@ void expect_same_walk(const std::string &img)
             const fx::mentry &t = theirs[i].entries[k];
             EXPECT_EQ(fcb11(o.name), t.name);
             EXPECT_EQ((o.attr & fa_dir) != 0, t.dir) << o.name;
-            if (!t.dir) EXPECT_EQ(o.size, t.size) << o.name;
+            if (!t.dir) {
+                EXPECT_EQ(o.size, t.size) << o.name;
+            }
             EXPECT_EQ(isodate(o.date), t.date) << o.name;
             EXPECT_EQ(hhmm(o.time), t.hhmm) << o.name;
         }
@@ -123,8 +125,8 @@ TEST_P(fatformats, find_first_next_and_free_space_agree_with_mtools)
 INSTANTIATE_TEST_SUITE_P(floppies_and_disks, fatformats,
                          ::testing::Values("360K", "720K", "1.2M", "1.44M", "2.88M", "fat16",
                                            "dos1-160", "dos1-180", "dos1-320", "dos1-360"),
-                         [](const auto &info) {
-                             std::string n = info.param;
+                         [](const auto &param) {
+                             std::string n = param.param;
                              for (char &c : n)
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;
