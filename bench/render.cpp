@@ -8,7 +8,8 @@
 #include "platform/render.h"
 #include "platform/video.h"
 
-namespace {
+namespace
+{
 
 // An 80 x 25 menu: a status line, a framed block of commands with highlighted
 // keys, a prompt at the bottom.
@@ -17,14 +18,15 @@ std::vector<uint16_t> menuscreen()
     std::vector<uint16_t> cells(maxrows * ncols, 0x0720);
     auto put = [&](int row, int col, const std::string &t, uint8_t attr) {
         for (size_t i = 0; i < t.size() && col + i < ncols; i++)
-            cells[row * ncols + col + i] = static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(t[i]));
+            cells[row * ncols + col + i] =
+                static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(t[i]));
     };
     put(0, 0, std::string(80, ' '), 0x70);
     put(0, 2, "ZORVELIN 3.37   Disks: 112   Files: 14233   Free heap: 183424", 0x70);
-    const char *items[] = {"Add disks",        "Backup listing",   "Comment editor",  "Duplicates",
-                           "Find files",       "Get database",     "Indexing drives", "List volumes",
-                           "Print listing",    "Quit",             "Remove disks",    "Shell to DOS",
-                           "Uniques",          "Write database",   "Expert mode",     "Configuration"};
+    const char *items[] = {"Add disks",     "Backup listing", "Comment editor",  "Duplicates",
+                           "Find files",    "Get database",   "Indexing drives", "List volumes",
+                           "Print listing", "Quit",           "Remove disks",    "Shell to DOS",
+                           "Uniques",       "Write database", "Expert mode",     "Configuration"};
     put(2, 4, "\xC9" + std::string(70, '\xCD') + "\xBB", 0x07);
     for (int i = 0; i < 16; i++) {
         int row = 3 + i / 2, col = i % 2 ? 42 : 8;
@@ -58,7 +60,7 @@ int main()
     render(r, view(cells, 24 * ncols + 9), out);
     printf("full 80x25 menu draw:   %zu bytes\n", out.size());
 
-    cells[24 * ncols + 9] = 0x0741;  // the user types A at the prompt
+    cells[24 * ncols + 9] = 0x0741; // the user types A at the prompt
     out.clear();
     render(r, view(cells, 24 * ncols + 10), out);
     printf("one echoed key:         %zu bytes\n", out.size());

@@ -10,8 +10,7 @@ char *msgbuf = nullptr;
 int mkroot()
 {
     char *root = zstrdup("Root");
-    if (!root)
-        return 1;
+    if (!root) return 1;
     cat.subpath[0] = root;
     cat.subdisk[0] = 0;
     cat.ns = 1;
@@ -36,14 +35,10 @@ int catalloc(uint16_t maxfiles, uint16_t maxsubdirs, uint16_t maxdisks)
 {
     // Allocated in this order; a failure releases what this call took.
     cat.filetab = static_cast<filerec *>(zcalloc(maxfiles, sizeof(filerec)));
-    if (cat.filetab)
-        cat.sellist = static_cast<uint16_t *>(zcalloc(maxfiles, sizeof(uint16_t)));
-    if (cat.sellist)
-        cat.subpath = static_cast<char **>(zcalloc(maxsubdirs, sizeof(char *)));
-    if (cat.subpath)
-        cat.subdisk = static_cast<uint16_t *>(zcalloc(maxsubdirs, sizeof(uint16_t)));
-    if (cat.subdisk)
-        cat.disktab = static_cast<diskrec *>(zcalloc(maxdisks, sizeof(diskrec)));
+    if (cat.filetab) cat.sellist = static_cast<uint16_t *>(zcalloc(maxfiles, sizeof(uint16_t)));
+    if (cat.sellist) cat.subpath = static_cast<char **>(zcalloc(maxsubdirs, sizeof(char *)));
+    if (cat.subpath) cat.subdisk = static_cast<uint16_t *>(zcalloc(maxsubdirs, sizeof(uint16_t)));
+    if (cat.subdisk) cat.disktab = static_cast<diskrec *>(zcalloc(maxdisks, sizeof(diskrec)));
     if (!cat.disktab || maxsubdirs == 0 || mkroot() != 0) {
         freetables();
         return 1;

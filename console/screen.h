@@ -29,7 +29,7 @@ void puthl(int c);
 void spaces(int n, int toscreen);
 void putfield(int width, const char *s, int toscreen);
 void putfieldhl(int width, const char *s);
-int putlong(int32_t v, int width, int toscreen);   // returns the digits written
+int putlong(int32_t v, int width, int toscreen); // returns the digits written
 int putint(int16_t v, int width, int toscreen);
 void newline(int toscreen);
 void cret();

@@ -3,4 +3,7 @@
 #include "main/menu.h"
 #include "platform/conio.h"
 
-void installbreak() { dos_setbreak(onbreak); }
+void installbreak()
+{
+    dos_setbreak(onbreak);
+}

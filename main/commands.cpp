@@ -65,8 +65,7 @@ static int cmd_drives()
 {
     newline(1);
     askdrives();
-    if (!cfg.expert)
-        mainwait();
+    if (!cfg.expert) mainwait();
     return 0;
 }
 
@@ -94,7 +93,10 @@ static int cmd_dummy()
     return 0;
 }
 
-static int cmd_dir() { return dirlist(); }
+static int cmd_dir()
+{
+    return dirlist();
+}
 
 static int cmd_rename()
 {
@@ -110,12 +112,12 @@ static int cmd_renamemixed()
 
 static int cmd_remove()
 {
-    if (cfg.scrmode == 0)
-        ms.menushown = 0;
+    if (cfg.scrmode == 0) ms.menushown = 0;
     removecmd();
     return 0;
 }
 
+// clang-format off
 const command commands[] = {
     // key      guard          action          after
     {'A',       guard::none,   cmd_add,        after::redraw_dos},
@@ -137,3 +139,4 @@ const command commands[] = {
     {'X',       guard::none,   cmd_expert,     after::redraw},
     {0,         guard::none,   nullptr,        after::stay},
 };
+// clang-format on

@@ -8,11 +8,11 @@ struct datetime {
 };
 
 struct mainstate {
-    int menushown = 0;     // menu and prompt are on the screen
-    int belowused = 0;     // output may stand below the prompt
-    int skipid = 0;        // the selection rejects ID records
-    datetime today = {};   // read once at start-up
-    int dosver = 0;        // DOS version x 100 + minor
+    int menushown = 0;        // menu and prompt are on the screen
+    int belowused = 0;        // output may stand below the prompt
+    int skipid = 0;           // the selection rejects ID records
+    datetime today = {};      // read once at start-up
+    int dosver = 0;           // DOS version x 100 + minor
     char *cfgname = nullptr;  // configuration file named on the command line
     char *dbname = nullptr;   // database file name
     int dbarg = 0;            // a database argument was given: load without asking

@@ -45,8 +45,7 @@ static void drawmenu()
 static const command *findcmd(int key)
 {
     for (const command *c = commands; c->key != 0; c++)
-        if (c->key == key)
-            return c;
+        if (c->key == key) return c;
     return nullptr;
 }
 
@@ -66,8 +65,7 @@ static int guarded(guard need)
 
 static void runcmd(const command *c)
 {
-    if (guarded(c->need))
-        return;
+    if (guarded(c->need)) return;
     int esc = c->run();
     switch (c->then) {
     case after::stay:
@@ -76,16 +74,13 @@ static void runcmd(const command *c)
         ms.menushown = 0;
         break;
     case after::redraw_dos:
-        if (cfg.scrmode == 0)
-            ms.menushown = 0;
+        if (cfg.scrmode == 0) ms.menushown = 0;
         break;
     case after::redraw_noexpert:
-        if (!cfg.expert)
-            ms.menushown = 0;
+        if (!cfg.expert) ms.menushown = 0;
         break;
     case after::redraw_noesc:
-        if (!esc)
-            ms.menushown = 0;
+        if (!esc) ms.menushown = 0;
         break;
     }
 }
@@ -94,10 +89,8 @@ static void runcmd(const command *c)
 static void menupass()
 {
     int prow = cfg.expert ? 0 : 11;
-    if (ms.menushown == 0)
-        cls(1);
-    if (!cfg.expert && ms.menushown == 0)
-        drawmenu();
+    if (ms.menushown == 0) cls(1);
+    if (!cfg.expert && ms.menushown == 0) drawmenu();
     if (coreleft() < 4096) {
         snprintf(msgbuf, msgbufsize, "Warning, only %ld bytes of core left",
                  static_cast<long>(coreleft()));
@@ -114,8 +107,7 @@ static void menupass()
     spaces(-2, 1);
     int key = getkey();
     ms.aborted = 0;
-    if (ms.belowused == 1)
-        clreos(1);
+    if (ms.belowused == 1) clreos(1);
     ms.belowused = 1;
     const command *c = findcmd(key);
     if (c)

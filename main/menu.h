@@ -11,6 +11,6 @@ void installbreak();
 void rawmode(int mode);
 
 // The commands the main program itself carries.
-void statistics();   // D
-void quitcmd(int quick);  // Q (0), ^Q (1)
-void shellcmd();     // S
+void statistics();       // D
+void quitcmd(int quick); // Q (0), ^Q (1)
+void shellcmd();         // S

@@ -20,11 +20,9 @@ void leave(int status)
 void quitcmd(int quick)
 {
     int unsaved = cat.dirty == 1 && cat.nv > 0;
-    if (quick && !unsaved)
-        leave(0);
+    if (quick && !unsaved) leave(0);
     if (unsaved)
         hitkey("Warning: in core data has not been saved to disk\n", hk_nobell | hk_nowait);
     hitkey("\nReturn to DOS (Y/N)? ", hk_nobell | hk_nowait);
-    if (yesno(unsaved ? 0 : 1) == 1)
-        leave(0);
+    if (yesno(unsaved ? 0 : 1) == 1) leave(0);
 }

@@ -9,15 +9,14 @@
 #include "platform/conio.h"
 
 struct rawstate {
-    int saved = 0;          // 1 once the device information was read
-    uint8_t savedbyte = 0;  // its low byte as first read
+    int saved = 0;         // 1 once the device information was read
+    uint8_t savedbyte = 0; // its low byte as first read
 };
 static rawstate raw;
 
 void rawmode(int mode)
 {
-    if ((mode == 2 && !raw.saved) || (mode != 2 && !cfg.wantraw))
-        return;
+    if ((mode == 2 && !raw.saved) || (mode != 2 && !cfg.wantraw)) return;
     uint16_t info;
     if (dos_getdevinfo(1, &info) != 0) {
         hitkey("Error getting raw/cooked mode", 0);
@@ -32,7 +31,6 @@ void rawmode(int mode)
         next |= 0x20;
     else if (mode == 2)
         next = raw.savedbyte;
-    if (dos_setdevinfo(1, next) != 0)
-        hitkey("Error setting raw/cooked mode", 0);
+    if (dos_setdevinfo(1, next) != 0) hitkey("Error setting raw/cooked mode", 0);
     synccur(1);
 }

@@ -17,10 +17,8 @@ void shellcmd()
     cfg.scrmode = mode;
     cls(1);
     ms.menushown = 0;
-    fputs("Loading secondary copy of COMMAND.COM, type EXIT to return to ZORVELIN\n",
-          dos_stdout());
+    fputs("Loading secondary copy of COMMAND.COM, type EXIT to return to ZORVELIN\n", dos_stdout());
     rawmode(2);
-    if (dos_shell() != 0)
-        hitkey("Unable to load COMMAND.COM", hk_bottom | hk_nobell);
+    if (dos_shell() != 0) hitkey("Unable to load COMMAND.COM", hk_bottom | hk_nobell);
     rawmode(1);
 }

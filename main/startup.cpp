@@ -42,8 +42,7 @@ static void checkdate()
                 "as giving an incorrect creation date for any volume labels written.\n\n"
                 "%cDo you want to continue (Y/N)? ",
                 7);
-        if (yesno(0) == 0)
-            pc_exit(0);
+        if (yesno(0) == 0) pc_exit(0);
     }
     ms.today.year = y;
     ms.today.month = mo;
@@ -52,12 +51,10 @@ static void checkdate()
 
 static void takeargs(int argc, char **argv)
 {
-    if (argc > 1 && argv[1][0] != '*')
-        ms.cfgname = zstrdup(argv[1]);
+    if (argc > 1 && argv[1][0] != '*') ms.cfgname = zstrdup(argv[1]);
     if (argc > 2) {
         ms.dbarg = 1;
-        if (argv[2][0] != '*')
-            ms.dbname = zstrdup(argv[2]);
+        if (argv[2][0] != '*') ms.dbname = zstrdup(argv[2]);
     }
 }
 
@@ -76,8 +73,7 @@ void zmain(int argc, char **argv)
     checkdate();
     if (!dos_getenv("ZORVCNF")) {
         fputs("\nDo you want instructions (Y/N)? ", out);
-        if (yesno(1) == 1)
-            instructions();
+        if (yesno(1) == 1) instructions();
     }
     installbreak();
     takeargs(argc, argv);

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
-void dos_conout(int c);            // 06h: one byte to the console at the DOS cursor; no Ctrl-C check
-int dos_conin();                   // 07h: waits for a key, no echo; an extended key gives 0, then its scan code
-void dos_strout(const char *s);    // 09h: the text up to (not including) a '$'
-int dos_kbhit();                   // 0Bh: 1 when a key is waiting; acts on a pending Ctrl-C first
-void dos_kbflush();                // 0Ch: discards the type-ahead
+void dos_conout(int c); // 06h: one byte to the console at the DOS cursor; no Ctrl-C check
+int dos_conin(); // 07h: waits for a key, no echo; an extended key gives 0, then its scan code
+void dos_strout(const char *s); // 09h: the text up to (not including) a '$'
+int dos_kbhit();                // 0Bh: 1 when a key is waiting; acts on a pending Ctrl-C first
+void dos_kbflush();             // 0Ch: discards the type-ahead
 
 // 44h/00 and 44h/01 on a handle: 0, or a DOS error code. Handle 1 starts as 80D3h.
 int dos_getdevinfo(int handle, uint16_t *info);
@@ -24,9 +24,9 @@ void dos_setbreak(breakhandler h);
 // head of the input is removed and the handler runs. Rate-limited; cheap.
 void dos_breakcheck();
 
-void dos_gettime(int *hour, int *min, int *sec, int *hund);  // 2Ch
-void dos_getdate(int *year, int *month, int *day);           // 2Ah
-int dos_version();                                           // major*100+minor: 500
+void dos_gettime(int *hour, int *min, int *sec, int *hund); // 2Ch
+void dos_getdate(int *year, int *month, int *day);          // 2Ah
+int dos_version();                                          // major*100+minor: 500
 
 // The emulated standard output: an unbuffered text stream into the console
 // (LF becomes CR LF, then the ANSI stand-in). outfp starts as this stream.

@@ -11,8 +11,8 @@
 // is charged to the budgeted heap.
 FILE *dos_fopen(const char *name, const char *mode, int *err = nullptr);
 
-int dos_rename(const char *from, const char *to);  // 56h: 0 or a DOS error
-int dos_unlink(const char *name);                   // 41h: 0 or a DOS error
+int dos_rename(const char *from, const char *to); // 56h: 0 or a DOS error
+int dos_unlink(const char *name);                 // 41h: 0 or a DOS error
 
 // Safe replacement: dos_fcreatetemp opens a new temporary file in the
 // directory of name for binary writing; dos_fcommit flushes it to disk, closes

@@ -3,4 +3,7 @@
 
 #include <cstdlib>
 
-const char *dos_getenv(const char *name) { return getenv(name); }
+const char *dos_getenv(const char *name)
+{
+    return getenv(name);
+}

@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr size_t defaultbudget = 16u << 20;
-constexpr size_t hdr = 16;  // keeps blocks 16-byte aligned
+constexpr size_t hdr = 16; // keeps blocks 16-byte aligned
 
 struct heapstate {
     size_t budget = 0;
@@ -18,15 +19,13 @@ heapstate heap;
 
 void heapinit()
 {
-    if (heap.ready)
-        return;
+    if (heap.ready) return;
     heap.ready = true;
     heap.budget = defaultbudget;
     if (const char *v = getenv("ZORVHEAP")) {
         char *end = nullptr;
         unsigned long long n = strtoull(v, &end, 10);
-        if (end != v && *end == '\0')
-            heap.budget = n;
+        if (end != v && *end == '\0') heap.budget = n;
     }
 }
 
@@ -35,11 +34,9 @@ void heapinit()
 void *zmalloc(size_t n)
 {
     heapinit();
-    if (n > heap.budget || heap.inuse > heap.budget - n)
-        return nullptr;
+    if (n > heap.budget || heap.inuse > heap.budget - n) return nullptr;
     auto *p = static_cast<unsigned char *>(malloc(n + hdr));
-    if (!p)
-        return nullptr;
+    if (!p) return nullptr;
     memcpy(p, &n, sizeof n);
     heap.inuse += n;
     return p + hdr;
@@ -47,18 +44,15 @@ void *zmalloc(size_t n)
 
 void *zcalloc(size_t n, size_t size)
 {
-    if (size != 0 && n > SIZE_MAX / size)
-        return nullptr;
+    if (size != 0 && n > SIZE_MAX / size) return nullptr;
     void *p = zmalloc(n * size);
-    if (p)
-        memset(p, 0, n * size);
+    if (p) memset(p, 0, n * size);
     return p;
 }
 
 void zfree(void *p)
 {
-    if (!p)
-        return;
+    if (!p) return;
     auto *b = static_cast<unsigned char *>(p) - hdr;
     size_t n;
     memcpy(&n, b, sizeof n);
@@ -70,8 +64,7 @@ char *zstrdup(const char *s)
 {
     size_t n = strlen(s) + 1;
     auto *p = static_cast<char *>(zmalloc(n));
-    if (p)
-        memcpy(p, s, n);
+    if (p) memcpy(p, s, n);
     return p;
 }
 
@@ -88,4 +81,7 @@ void heap_setbudget(size_t bytes)
     heap.budget = bytes;
 }
 
-size_t heap_inuse() { return heap.inuse; }
+size_t heap_inuse()
+{
+    return heap.inuse;
+}

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 // Scan codes the platform itself acts on.
-constexpr uint16_t key_ctrlf4 = 0x6100;  // next image in every changer
+constexpr uint16_t key_ctrlf4 = 0x6100; // next image in every changer
 constexpr uint16_t key_f11 = 0x8500;
-constexpr uint16_t key_f12 = 0x8600;     // the same, for desktops that take Ctrl-F4
+constexpr uint16_t key_f12 = 0x8600; // the same, for desktops that take Ctrl-F4
 
 struct keydecoder;
 

@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t monoseg = 0xB000;   // monochrome adapter video memory
-constexpr uint16_t colorseg = 0xB800;  // colour adapter video memory
-constexpr int maxrows = 50;            // rows of cells each adapter holds
-constexpr int ncols = 80;              // cells per row (160 bytes)
+constexpr uint16_t monoseg = 0xB000;  // monochrome adapter video memory
+constexpr uint16_t colorseg = 0xB800; // colour adapter video memory
+constexpr int maxrows = 50;           // rows of cells each adapter holds
+constexpr int ncols = 80;             // cells per row (160 bytes)
 
 // Video memory of the adapter at segment seg (0xB000 or 0xB800): maxrows x 80
 // cells, character in the low byte, attribute in the high byte. Any other

@@ -7,7 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::string quote(const std::string &s)
 {
@@ -21,8 +22,7 @@ std::string run(const std::string &cmd)
 {
     std::string out;
     FILE *f = popen(cmd.c_str(), "r");
-    if (!f)
-        return out;
+    if (!f) return out;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)
@@ -31,7 +31,10 @@ std::string run(const std::string &cmd)
     return out;
 }
 
-std::string tmux(const tmuxrun &t) { return "tmux -L " + t.sock + " -f /dev/null "; }
+std::string tmux(const tmuxrun &t)
+{
+    return "tmux -L " + t.sock + " -f /dev/null ";
+}
 
 } // namespace
 
@@ -49,8 +52,7 @@ bool tmux_start(tmuxrun &t, const std::string &dir, const std::string &cmdline,
     std::string cmd = tmux(t) + "new-session -d -x 80 -y " + std::to_string(rows) + " " +
                       quote(inner) + " >/dev/null 2>&1";
     t.started = system(cmd.c_str()) == 0;
-    if (t.started)
-        system((tmux(t) + "set-option -g remain-on-exit on >/dev/null 2>&1").c_str());
+    if (t.started) system((tmux(t) + "set-option -g remain-on-exit on >/dev/null 2>&1").c_str());
     return t.started;
 }
 
@@ -83,8 +85,7 @@ bool tmux_waitfor(tmuxrun &t, const std::string &text, int timeout_ms)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < end) {
-        if (tmux_screen(t).find(text) != std::string::npos)
-            return true;
+        if (tmux_screen(t).find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -100,7 +101,6 @@ std::string tmux_format(tmuxrun &t, const std::string &fmt)
 
 void tmux_stop(tmuxrun &t)
 {
-    if (t.started)
-        system((tmux(t) + "kill-server >/dev/null 2>&1").c_str());
+    if (t.started) system((tmux(t) + "kill-server >/dev/null 2>&1").c_str());
     t.started = false;
 }

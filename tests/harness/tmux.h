@@ -7,8 +7,8 @@
 #include <vector>
 
 struct tmuxrun {
-    std::string sock;     // private server socket name
-    std::string dir;      // scratch folder of the run
+    std::string sock; // private server socket name
+    std::string dir;  // scratch folder of the run
     bool started = false;
 };
 

@@ -10,7 +10,8 @@
 #include "tests/harness/session.h"
 #include "tests/harness/tmux.h"
 
-namespace {
+namespace
+{
 
 const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
 const std::string menutop =
@@ -37,8 +38,7 @@ bool hasflag(const std::string &modes, const std::string &flag)
         bool start = at == 0 || modes[at - 1] == ' ' || modes[at - 1] == '\n';
         size_t end = at + flag.size();
         bool stop = end == modes.size() || modes[end] == ' ' || modes[end] == '\n';
-        if (start && stop)
-            return true;
+        if (start && stop) return true;
     }
     return false;
 }
@@ -85,8 +85,9 @@ TEST(e2e, start_menu_statistics_quit)
     tomenu(t);
     std::string screen = tmux_screen(t);
     EXPECT_EQ(screen.rfind(menutop, 0), 0u) << screen;
-    EXPECT_NE(screen.find("         I - Indexing drives (now A, A)       W - Write database to disk"),
-              std::string::npos);
+    EXPECT_NE(
+        screen.find("         I - Indexing drives (now A, A)       W - Write database to disk"),
+        std::string::npos);
     EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "1");
     tmux_keys(t, {"d"});
     ASSERT_TRUE(tmux_waitfor(t, "         0  files          (3000 max)"));
@@ -109,7 +110,8 @@ TEST(e2e, shell_without_comspec_or_shell)
     std::string screen = tmux_screen(t);
     EXPECT_NE(screen.find("\nUnable to load COMMAND.COM - hit any key"), std::string::npos);
     EXPECT_EQ(screen.substr(screen.rfind('\n', screen.size() - 2) + 1).rfind("Unable", 0), 0u)
-        << "on the bottom row:\n" << screen;
+        << "on the bottom row:\n"
+        << screen;
     tmux_keys(t, {"Space"});
     ASSERT_TRUE(tmux_waitfor(t, menutop));
     tmux_keys(t, {"C-q"});

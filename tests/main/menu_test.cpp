@@ -14,12 +14,16 @@
 #include "main/commands.h"
 #include "tests/harness/session.h"
 
-namespace {
+namespace
+{
 
 // The keys that bring a fresh start-up to the menu prompt.
 // Without a configuration file the settings dialog runs first: no changes,
 // nothing saved.
-std::vector<std::string> tomenu() { return {"n", "Enter", "n", "n"}; }
+std::vector<std::string> tomenu()
+{
+    return {"n", "Enter", "n", "n"};
+}
 
 screenshot runmenu(std::vector<std::string> keys,
                    std::vector<std::pair<std::string, std::string>> env = {})
@@ -125,12 +129,12 @@ TEST(menu, guards_of_an_empty_catalogue)
         const char *name;
         const char *msg;
     } cases[] = {
-        {'R', "R", "No disks in database"},         {ctl('N'), "Ctrl-N", "No disks in database"},
-        {'N', "N", "No disks in database"},         {'V', "V", "No disks in database"},
+        {'R', "R", "No disks in database"},           {ctl('N'), "Ctrl-N", "No disks in database"},
+        {'N', "N", "No disks in database"},           {'V', "V", "No disks in database"},
         {ctl('V'), "Ctrl-V", "No disks in database"}, {'B', "B", "No files in database"},
-        {'C', "C", "No files in database"},         {'F', "F", "No files in database"},
+        {'C', "C", "No files in database"},           {'F', "F", "No files in database"},
         {ctl('F'), "Ctrl-F", "No files in database"}, {'P', "P", "No files in database"},
-        {'U', "U", "No files in database"},         {ctl('U'), "Ctrl-U", "No files in database"},
+        {'U', "U", "No files in database"},           {ctl('U'), "Ctrl-U", "No files in database"},
         {'W', "W", "No files in database"},
     };
     for (auto &c : cases) {
@@ -231,7 +235,8 @@ TEST(shell, without_comspec_or_shell_fails_on_the_bottom_row)
     screenshot r = runmenu({"S"});
     ASSERT_TRUE(r.script_ended);
     EXPECT_EQ(r.row(24), "Unable to load COMMAND.COM - hit any key");
-    EXPECT_TRUE(r.contains("Loading secondary copy of COMMAND.COM, type EXIT to return to ZORVELIN"));
+    EXPECT_TRUE(
+        r.contains("Loading secondary copy of COMMAND.COM, type EXIT to return to ZORVELIN"));
 }
 
 TEST(shell, comspec_runs_and_the_menu_is_redrawn)

@@ -12,7 +12,8 @@
 #include "platform/pc.h"
 #include "tests/harness/session.h"
 
-namespace {
+namespace
+{
 
 // The low byte of handle 1's device information after each step, written
 // on the screen as hex pairs, then read back by the test.
