@@ -1,6 +1,7 @@
 // The .ARC reader: walks the member headers of an archive (no member is
 // unpacked, no checksum checked) and enters each member as a file record.
 #include "index/arcread.h"
+#include "index/scan.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -80,17 +81,7 @@ int addmember(const member &m, uint16_t arcidx)
     r.size = m.size;
     r.disk = static_cast<uint16_t>(cat.nv | arcmember);
     r.sub = arcidx;
-    if (++cat.nf >= cat.maxfiles) {
-        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
-        hitkey(msgbuf, 0);
-        cat.nf--;
-        return 1;
-    }
-    if (coreleft() < 4096) {
-        hitkey("Almost out of memory, directory partially processed", 0);
-        return 1;
-    }
-    return 0;
+    return takefile() || corelow();
 }
 
 // The member loop over an opened archive whose marker has been read.

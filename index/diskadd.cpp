@@ -121,11 +121,7 @@ void newdisk(const char *name, const dosfree &f)
     id = filerec{};
     strcpy(id.ext, "ID");
     id.disk = cat.nv;
-    if (++cat.nf >= cat.maxfiles) {
-        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
-        hitkey(msgbuf, 0);
-        cat.nf--;
-    }
+    takefile();
 }
 
 // Scans the new disk's tree and sets its counts and bootable flag.

@@ -85,16 +85,7 @@ int addfile(const dosdta &d, const char *spec)
     r.size = d.size;
     r.disk = cat.nv;
     r.sub = scan.cursub;
-    if (++cat.nf >= cat.maxfiles) {
-        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
-        hitkey(msgbuf, 0);
-        cat.nf--;
-        return 1;
-    }
-    if (coreleft() < 4096) {
-        hitkey("Almost out of memory, directory partially processed", 0);
-        return 1;
-    }
+    if (takefile() || corelow()) return 1;
     if (cfg.arcinfo && strcmp(r.ext, "ARC") == 0) return arcread(spec, d.name);
     return 0;
 }
@@ -121,6 +112,22 @@ int takeentry(dosdta &d, const char *spec, int attr, int display, char *marker, 
 }
 
 } // namespace
+
+int takefile()
+{
+    if (++cat.nf < cat.maxfiles) return 0;
+    snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
+    hitkey(msgbuf, 0);
+    cat.nf--;
+    return 1;
+}
+
+int corelow()
+{
+    if (coreleft() >= 4096) return 0;
+    hitkey("Almost out of memory, directory partially processed", 0);
+    return 1;
+}
 
 char *FILEDIRX(const char *spec, int attr, int display)
 {

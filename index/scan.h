@@ -32,6 +32,15 @@ void zorvfl(const char *path, int display);
 // caller frees the result with zfree.
 char *FILEDIRX(const char *spec, int attr, int display);
 
+// Takes the record just filled at filetab[nf] into the catalogue. When the
+// table would become full, the record is withdrawn after "Reached limit of
+// %d files" with a key wait, and 1 is returned.
+int takefile();
+
+// Returns 1 after "Almost out of memory, directory partially processed"
+// (with a key wait) when less than 4096 bytes of heap are free.
+int corelow();
+
 // Counts one listing line; when the count reaches the screen rows it pauses
 // at "--More--" and starts again at 1.
 void countline();

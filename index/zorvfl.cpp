@@ -46,13 +46,7 @@ static int addsubdir(const char *sub)
     strcpy(r.ext, "ID");
     r.disk = cat.nv;
     r.sub = scan.cursub;
-    if (++cat.nf >= cat.maxfiles) {
-        snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
-        hitkey(msgbuf, 0);
-        cat.nf--;
-        return 1;
-    }
-    return 0;
+    return takefile();
 }
 
 // The directory's own files: "No files found in " when there are none.
