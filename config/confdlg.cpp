@@ -145,12 +145,7 @@ static void questions()
 // Another configuration file, its name completed from the current one.
 static void readother()
 {
-    putmsg("Enter configuration file name (default is ", 1);
-    putmsg(ms.cfgname ? ms.cfgname : "", 1);
-    putmsg("):\n", 1);
-    char *typed = getname(60, 1);
-    ms.cfgname = mkname(typed, ms.cfgname, "", 1, 1);
-    if (!escaped && ms.cfgname) getconf(ms.cfgname);
+    if (askcfgname() == 0) getconf(ms.cfgname);
 }
 
 void confdlg(int mode)

@@ -12,6 +12,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/readychk.h"
+#include "main/mainstate.h"
 #include "main/menu.h"
 #include "platform/dosdisk.h"
 #include "platform/dosfile.h"
@@ -263,4 +264,14 @@ void putconf(const char *name)
     } else if (dos_fcommit(fp, name) != 0) {
         hitkey("Error writing configuration file", 0);
     }
+}
+
+int askcfgname()
+{
+    putmsg("Enter configuration file name (default is ", 1);
+    putmsg(ms.cfgname ? ms.cfgname : "", 1);
+    putmsg("):\n", 1);
+    char *typed = getname(60, 1);
+    ms.cfgname = mkname(typed, ms.cfgname, "", 1, 1);
+    return escaped || !ms.cfgname;
 }

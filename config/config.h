@@ -90,6 +90,11 @@ int getconf(const char *name);
 // every write succeeded); failures are reported on the screen.
 void putconf(const char *name);
 
+// Asks for a configuration file name, the current one as default, and
+// completes ms.cfgname from the answer. Returns 0, or 1 when the input was
+// abandoned with ESC or no name could be made.
+int askcfgname();
+
 // The two indexing drives (the I command and the O dialog).
 void askdrives();
 

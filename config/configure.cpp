@@ -133,12 +133,7 @@ static void asksave()
 {
     putmsg("\nDo you want to save configuration info? ", 1);
     if (yesno(0) == 0) return;
-    putmsg("Enter configuration file name (default is ", 1);
-    putmsg(ms.cfgname ? ms.cfgname : "", 1);
-    putmsg("):\n", 1);
-    char *typed = getname(60, 1);
-    ms.cfgname = mkname(typed, ms.cfgname, "", 1, 1);
-    if (!escaped && ms.cfgname) putconf(ms.cfgname);
+    if (askcfgname() == 0) putconf(ms.cfgname);
 }
 
 // Start-up: defaults, then the configuration file. Returns 0 when it was read.

@@ -1,4 +1,4 @@
-// The wildcard matcher and the spec-list tests built on it. It runs once per
+// The wildcard matcher and the tests of file-spec lists built on it. It runs once per
 // file per criterion over the whole file table, so it allocates and copies
 // nothing and stops at the first mismatch.
 #include "report/wildmatch.h"

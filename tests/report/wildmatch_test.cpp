@@ -1,4 +1,4 @@
-// The wildcard matcher, the substring test and the spec-list tests.
+// The wildcard matcher, the substring test and the tests of file-spec lists.
 #include <gtest/gtest.h>
 
 #include <string>
