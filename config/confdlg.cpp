@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "catalog/catalog.h"
-#include "catalog/filename.h"
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"

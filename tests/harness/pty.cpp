@@ -1,6 +1,7 @@
 // Pseudo-terminal runs: openpty, a child that makes the pty its controlling
 // terminal, output read with poll, and the exit status.
 #include "tests/harness/pty.h"
+#include "tests/harness/testenv.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,24 +26,6 @@ int64_t nowms()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-void cleanenv(const ptyjob &s)
-{
-    std::vector<std::string> drop;
-    for (char **e = environ; *e; e++)
-        if (strncmp(*e, "ZORV", 4) == 0) drop.emplace_back(*e, strcspn(*e, "="));
-    for (const std::string &n : drop)
-        unsetenv(n.c_str());
-    setenv("TERM", "xterm", 1);
-    unsetenv("COMSPEC");
-    unsetenv("SHELL");
-    for (const auto &[name, value] : s.env) {
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
-    }
 }
 
 // Reads what is there within ms; false once the program's side is gone.
@@ -87,7 +70,7 @@ bool pty_start(ptyrun &p, const ptyjob &s)
         dup2(p.slave, 0);
         dup2(p.slave, 1);
         dup2(p.slave, 2);
-        cleanenv(s);
+        settestenv(s.env);
         if (!s.cwd.empty() && chdir(s.cwd.c_str()) != 0) _exit(126);
         std::vector<std::string> args = s.args;
         args.insert(args.begin(), s.binary);

@@ -2,6 +2,7 @@
 // again, so every global is fresh), its environment and folder, the results
 // read back from the pipe, and the screenshot's queries.
 #include "tests/harness/session.h"
+#include "tests/harness/testenv.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,26 +41,6 @@ bool get32(const std::string &s, size_t &at, uint32_t *v)
     return true;
 }
 
-// Every ZORV* variable goes, then the harness's defaults, then the session's own.
-void childenv(const session &s)
-{
-    std::vector<std::string> drop;
-    for (char **e = environ; *e; e++)
-        if (strncmp(*e, "ZORV", 4) == 0) drop.emplace_back(*e, strcspn(*e, "="));
-    for (const std::string &n : drop)
-        unsetenv(n.c_str());
-    setenv("TERM", "xterm", 1);
-    unsetenv("COMSPEC");
-    unsetenv("SHELL");
-    setenv("ZORVCLOCK", defaultclock, 1);
-    for (const auto &[name, value] : s.env) {
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
-    }
-}
-
 std::string defaultcwd()
 {
     static std::atomic<int> runs{0};
@@ -74,7 +55,7 @@ std::string defaultcwd()
 // The child's common start: environment and folder.
 void childsetup(const session &s, const std::string &cwd)
 {
-    childenv(s);
+    settestenv(s.env, defaultclock);
     if (chdir(cwd.c_str()) != 0) _exit(126);
 }
 
