@@ -11,26 +11,17 @@
 
 #include "platform/dosdisk.h"
 #include "platform/drivemap.h"
+#include "bench/benchdir.h"
 
 namespace
 {
 
 using clk = std::chrono::steady_clock;
 
-int sh(const std::string &cmd)
-{
-    return system(cmd.c_str());
-}
-
-// The folder beside the benchmark binary where its images are made.
+// The folder where its images are made.
 std::string workdir()
 {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string d = n > 0 ? std::string(exe, size_t(n)) : "./x";
-    d = d.substr(0, d.rfind('/')) + "/bench-tmp";
-    sh("rm -rf '" + d + "' && mkdir -p '" + d + "'");
-    return d;
+    return benchdir("");
 }
 
 // An image of the given mkfs.fat arguments holding dirs x files small files.

@@ -17,6 +17,7 @@
 #include "platform/drivemap.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "bench/benchdir.h"
 
 namespace
 {
@@ -25,18 +26,10 @@ using clk = std::chrono::steady_clock;
 constexpr int nimages = 100;
 const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
 
-int sh(const std::string &cmd)
-{
-    return system(cmd.c_str());
-}
-
 std::string workdir()
 {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string d = n > 0 ? std::string(exe, size_t(n)) : "./x";
-    d = d.substr(0, d.rfind('/')) + "/bench-tmp/indexing";
-    sh("rm -rf '" + d + "' && mkdir -p '" + d + "/images' '" + d + "/tree/UTIL'");
+    std::string d = benchdir("indexing");
+    sh("mkdir -p '" + d + "/images' '" + d + "/tree/UTIL'");
     return d;
 }
 
