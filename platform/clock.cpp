@@ -31,6 +31,22 @@ void clockinit()
     if (v && clock_parse(v, &t)) clk.offset = t - hostnow(nullptr);
 }
 
+// A program that reads the time over and over (start-up waits for the next
+// second that way) is made to sleep a little between readings instead of
+// spinning on the processor.
+void pace()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    int64_t ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    if (ns - clk.lastread < 5000000) {
+        timespec nap{0, 10000000};
+        nanosleep(&nap, nullptr);
+    }
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    clk.lastread = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The moment a reading sees, and its hundredths.
 int64_t readclock(int *hund, bool advance)
 {
@@ -43,6 +59,7 @@ int64_t readclock(int *hund, bool advance)
         clk.read = clk.read || advance;
         return clk.fixed;
     }
+    if (advance) pace();
     return hostnow(hund) + clk.offset;
 }
 

@@ -9,6 +9,7 @@ struct clockstate {
     int64_t offset = 0;    // seconds added to the host clock (ZORVCLOCK)
     int64_t fixed = 0;     // headless: the moment of the last time reading
     bool read = false;     // headless: a time reading was made
+    int64_t lastread = 0;  // monotonic ns of the last host time reading
 };
 extern clockstate clk;
 
