@@ -159,7 +159,10 @@ void configure(int mode)
                 dlgmode = 1;
             }
             if (relimit() == 0) break;
+            // After a failed allocation the dialog's pass starts with a clear
+            // screen, also at start-up when the file was read.
             dialog = true;
+            dlgmode = 1;
         }
         if (mode == 0 && !dialog) {
             getzor();

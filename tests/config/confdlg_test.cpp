@@ -276,6 +276,42 @@ TEST(confdlg, after_no_memory_another_key_returns_to_the_dialog)
     EXPECT_TRUE(sh.contains("subdirectories (100 max)")) << sh.all();
 }
 
+TEST(confdlg, the_pass_after_no_memory_starts_on_a_clear_screen)
+{
+    answers big;
+    big.files = big.subdirs = big.disks = "16379";
+    struct {
+        const char *what;
+        bool biglimits; // the file read at start-up asks for the big tables
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"file read at start-up", true, {"x"}},
+        {"O command", false, keys(v({"Esc", "o"}), pass(big), v({"n", "x"}))},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = scratchdir(std::string("confdlg-nomem-cls-") + (c.biglimits ? "1" : "2"));
+        std::string data = conffix::savedefaults(dir);
+        if (c.biglimits) {
+            for (size_t at : {conffix::wordsat, conffix::wordsat + 2, conffix::wordsat + 4}) {
+                data[at] = char(16379 & 0xFF);
+                data[at + 1] = char(16379 >> 8);
+            }
+            dbfix::spill(dir + "/ZORVELIN.CNF", data);
+        }
+        session s = conffix::in(dir);
+        s.env.push_back({"ZORVHEAP", "1000000"});
+        s.keys = c.keys;
+        screenshot sh = run_session(s);
+        EXPECT_TRUE(sh.seen("Not enough memory.  Try again with smaller limits,")) << sh.all();
+        EXPECT_TRUE(sh.script_ended) << sh.all();
+        EXPECT_EQ(sh.row(0), "Current configuration info:") << sh.all();
+        EXPECT_FALSE(sh.contains("Not enough memory")) << sh.all();
+        EXPECT_TRUE(sh.contains("Do you want to make any changes or read in a configuration file?"))
+            << sh.all();
+    }
+}
+
 TEST(confdlg, the_e_command_edits_the_categories)
 {
     std::string dir = scratchdir("confdlg-categories");
