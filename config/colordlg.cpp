@@ -43,14 +43,16 @@ void values(int row, bool withback)
 
 void redraw(cursor *cur)
 {
-    static const char *const labels[3] = {"  Normal text      ", "  Highlights       ",
-                                          "  Status info      "};
+    // Each label in its row's attribute; the blanks up to the values are normal text.
+    static const char *const labels[3] = {"  Normal text", "  Highlights   ", "  Status info  "};
+    static const int gaps[3] = {6, 4, 4};
     setcolors(0);
     curpos(0, firstrow, 1);
     for (int r = 0; r < 3; r++) {
         setattr(r);
         putmsg(labels[r], 1);
         setattr(slot_normal);
+        spaces(gaps[r], 1);
         values(r, true);
         if (r < 2) newline(1);
     }
@@ -62,7 +64,8 @@ void redraw(cursor *cur)
         b.attrib = 0;
     newline(1);
     cur->last = 3;
-    putmsg("  Border color     ", 1);
+    putmsg("  Border color ", 1);
+    spaces(4, 1);
     values(slot_border, false);
     setcga(scr.onval, attrof(slot_border) + 0x30);
 }

@@ -427,6 +427,35 @@ TEST(confdlg, on_the_colour_adapter_the_border_row_is_shown_and_its_background_s
     EXPECT_EQ(uint8_t(data[conffix::flagsat + 6]), 'Y'); // colour wanted
 }
 
+TEST(confdlg, the_colour_labels_stand_in_their_own_attribute_and_the_gap_in_normal)
+{
+    struct {
+        int row, slot;
+        int label; // columns of the label; then normal text up to column 19
+    } cases[] = {
+        {7, slot_normal, 13},
+        {8, slot_hl, 15},
+        {9, slot_status, 15},
+    };
+    session s;
+    s.keys = {"n"}; // no colour; the script ends at the dialog's first key
+    screenshot sh = run_child(s, [] {
+        ms.dosver = dos_version();
+        coninit();
+        colordlg();
+    });
+    ASSERT_TRUE(sh.script_ended) << sh.all();
+    EXPECT_EQ(sh.row(9).substr(0, 19), "  Status info      ") << sh.all();
+    uint8_t normal = attrof(slot_normal);
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        uint8_t own = attrof(c.slot);
+        for (int col = 0; col < 19; col++)
+            EXPECT_EQ(sh.attr[c.row][col], col < c.label ? own : normal) << "column " << col;
+    }
+    EXPECT_NE(attrof(slot_status), normal); // the status label is told apart
+}
+
 TEST(confdlg, a_file_read_in_the_dialog_shows_its_values_in_the_next_pass)
 {
     std::string dir = scratchdir("confdlg-readother");
