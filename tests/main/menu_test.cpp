@@ -12,7 +12,9 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "main/commands.h"
+#include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
+#include "tests/index/idxfix.h"
 
 namespace
 {
@@ -187,6 +189,30 @@ TEST(menu, expert_mode_hides_the_menu)
     EXPECT_EQ(back.row(11), prompt);
 }
 
+TEST(menu, i_command_waits_for_a_key_unless_expert)
+{
+    struct {
+        const char *what;
+        std::vector<std::string> keys;
+        bool waits; // "Hit any key for main menu..." before the next prompt
+    } cases[] = {
+        {"menu shown", {"I", "b", "c"}, true},
+        {"expert mode", {"X", "I", "b", "c"}, false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        screenshot r = runmenu(c.keys);
+        ASSERT_TRUE(r.script_ended);
+        EXPECT_TRUE(r.seen("Enter second disk drive to be used for diskette indexing? C"));
+        EXPECT_EQ(r.seen("Hit any key for main menu..."), c.waits) << r.all();
+        if (!c.waits) {
+            EXPECT_EQ(r.row(0), prompt);
+            EXPECT_EQ(r.currow, 0);
+            EXPECT_EQ(r.curcol, 52);
+        }
+    }
+}
+
 TEST(menu, small_heap_warns_on_the_bottom_row)
 {
     // Enough for the small default limits and a little more, so that less
@@ -228,6 +254,32 @@ TEST(quit, quick_quit_without_changes_leaves_at_once)
     EXPECT_FALSE(r.script_ended);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.seen("Return to DOS"));
+}
+
+TEST(quit, unsaved_disks_make_both_quits_ask_with_default_no)
+{
+    std::string dir = scratchdir("quit-unsaved");
+    std::string img = fx::mkimage(dir, "d.img", "360K");
+    fx::label(img, "DUMMY");
+    auto env = idxfix::sessionenv("A=" + img);
+    std::erase_if(env, [](const auto &e) { return e.first == "ZORVCNF"; });
+    // ^A with one disk leaves an unsaved dummy entry in core.
+    const std::vector<std::string> dummy = {"Ctrl-A", "Space", "x"};
+    for (const char *key : {"Q", "Ctrl-Q"}) {
+        SCOPED_TRACE(key);
+        std::vector<std::string> keys = dummy;
+        keys.insert(keys.end(), {key, "Enter"});
+        screenshot stay = runmenu(keys, env);
+        ASSERT_TRUE(stay.script_ended) << stay.all();
+        EXPECT_TRUE(stay.contains("Warning: in core data has not been saved to disk"));
+        EXPECT_TRUE(stay.contains("Return to DOS (Y/N)? N"));
+        EXPECT_EQ(stay.currow, 11);
+
+        keys.back() = "y";
+        screenshot left = runmenu(keys, env);
+        EXPECT_FALSE(left.script_ended);
+        EXPECT_EQ(left.status, 0);
+    }
 }
 
 TEST(shell, without_comspec_or_shell_fails_on_the_bottom_row)
