@@ -145,14 +145,21 @@ int dos_findnext()
     return nextfound(fs);
 }
 
-int dos_fcbfind(uint8_t *xfcb)
+// The label the FCB's name matches, on the FCB's drive. Returns 0, or 0xFF
+// when the drive is unusable, has no label or the name does not match.
+static int fcblabel(uint8_t *xfcb, drvsrc **src, int *drive1, dosentry *e)
 {
     dos_breakcheck();
+    if (fcbdrive(xfcb, src, drive1) != 0 || (*src)->getlabel(e) != 0) return 0xFF;
+    return fcbmatch(reinterpret_cast<char *>(xfcb + 8), e->fcbname) ? 0 : 0xFF;
+}
+
+int dos_fcbfind(uint8_t *xfcb)
+{
     drvsrc *src;
     int drive1;
     dosentry e;
-    if (fcbdrive(xfcb, &src, &drive1) != 0 || src->getlabel(&e) != 0) return 0xFF;
-    if (!fcbmatch(reinterpret_cast<char *>(xfcb + 8), e.fcbname)) return 0xFF;
+    if (fcblabel(xfcb, &src, &drive1, &e) != 0) return 0xFF;
     // The extended entry: the FCB header, the drive, then the directory entry.
     uint8_t *d = dsk.dta;
     memset(d, 0, 40);
@@ -185,12 +192,10 @@ int dos_fcbclose(uint8_t *xfcb)
 
 int dos_fcbrename(uint8_t *xfcb)
 {
-    dos_breakcheck();
     drvsrc *src;
     int drive1;
     dosentry e;
-    if (fcbdrive(xfcb, &src, &drive1) != 0 || src->getlabel(&e) != 0) return 0xFF;
-    if (!fcbmatch(reinterpret_cast<char *>(xfcb + 8), e.fcbname)) return 0xFF;
+    if (fcblabel(xfcb, &src, &drive1, &e) != 0) return 0xFF;
     char name[11];
     for (int i = 0; i < 11; i++) // '?' in the new name keeps the old character
         name[i] = xfcb[24 + i] == '?' ? e.fcbname[i] : char(xfcb[24 + i]);
