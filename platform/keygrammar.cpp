@@ -50,6 +50,8 @@ params read_params(const unsigned char *p, int from, int to)
             r.ok = false;
         }
     }
+    // No key has more than four parameters; a longer list is nothing we map.
+    if (r.n > 4) r.ok = false;
     return r;
 }
 

@@ -147,6 +147,8 @@ const keycase common_cases[] = {
     // sequences nobody maps, dropped whole
     {"unknown tilde", "a\x1b[99~b", {'a', 'b'}},
     {"unknown final", "a\x1b[1;2;3;4;5Xb", {'a', 'b'}},
+    {"SS3 with five parameters", "a\x1bO7;5;1;5;14Pb", {'a', 'b'}},
+    {"CSI with five parameters", "a\x1b[1;5;1;5;14Ab", {'a', 'b'}},
     {"device attributes reply", "a\x1b[?1;2cb", {'a', 'b'}},
     {"SGR mouse report", "a\x1b[<0;10;5Mb", {'a', 'b'}},
     {"X10 mouse report", "a\x1b[M !!b", {'a', 'b'}},
