@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
+#include "console/conmode.h"
 
 namespace
 {
@@ -15,9 +15,9 @@ using clk = std::chrono::steady_clock;
 
 void usemode(int mode, int snowchk)
 {
-    cfg.scrmode = mode;
-    cfg.vseg = mode == 1 ? 0xB000 : 0xB800;
-    cfg.snowchk = snowchk;
+    conset.scrmode = mode;
+    conset.vseg = mode == 1 ? 0xB000 : 0xB800;
+    conset.snowchk = snowchk;
     setcolors(0);
     cls(1);
 }

@@ -13,6 +13,7 @@
 #include "platform/dosfile.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 namespace
 {

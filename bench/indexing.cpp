@@ -13,11 +13,12 @@
 #include "config/config.h"
 #include "console/screen.h"
 #include "index/diskadd.h"
-#include "main/mainstate.h"
 #include "platform/drivemap.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "bench/benchdir.h"
+#include "console/sysinfo.h"
+#include "console/msgbuf.h"
 
 namespace
 {
@@ -90,7 +91,7 @@ int main()
     drivemap_reset();
     coninit();
     msgbuf = static_cast<char *>(zmalloc(msgbufsize));
-    ms.today = {1988, 7, 1, 9, 0, 0};
+    sys.today = {1988, 7, 1, 9, 0, 0};
     if (catalloc(16000, 600, 300) != 0) {
         fprintf(stderr, "bench_indexing: no room for the catalogue\n");
         return 1;

@@ -5,7 +5,6 @@
 #include "platform/heap.h"
 
 catalogue cat;
-char *msgbuf = nullptr;
 
 int mkroot()
 {

@@ -42,14 +42,13 @@ struct catalogue {
     uint16_t maxdisks = 0;       // capacities, from the settings (at most 16379)
     uint16_t maxsubdirs = 0;
     uint16_t maxfiles = 0;
-    int dirty = 0;   // 1: the catalogue differs from the database file
-    int dbknown = 0; // 1: last loaded from or saved to dbname
+    int dirty = 0;          // 1: the catalogue differs from the database file
+    int dbknown = 0;        // 1: last loaded from or saved to dbname
+    char *dbname = nullptr; // database file name
+    int dbarg = 0;          // a database argument was given: load without asking
+    int makebak = 1;        // keep the previous database as .BAK (a setting)
 };
 extern catalogue cat;
-
-// The shared 512-byte scratch buffer for formatting messages.
-constexpr int msgbufsize = 512;
-extern char *msgbuf;
 
 // Allocates the five tables, zero-filled, and the root entry (ns = 1).
 // Returns 0, or 1 after releasing whatever this call allocated.

@@ -8,15 +8,14 @@
 
 #include "catalog/catalog.h"
 #include "catalog/filename.h"
-#include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "index/readychk.h"
-#include "main/mainstate.h"
+#include "console/readychk.h"
 #include "platform/dosdisk.h"
 #include "platform/dosfile.h"
 #include "platform/env.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 namespace
 {
@@ -251,20 +250,20 @@ int readdb(FILE *fp, const char *name)
 // unless the name came from the command line, asks for it. Returns 0 to go on.
 static int askloadname()
 {
-    ms.dbname = mkname(ms.dbname, dos_getenv("ZORVDIR"), dbdefault, 1, 0);
-    if (!ms.dbname) return 1;
-    if (!ms.dbarg) {
+    cat.dbname = mkname(cat.dbname, dos_getenv("ZORVDIR"), dbdefault, 1, 0);
+    if (!cat.dbname) return 1;
+    if (!cat.dbarg) {
         putmsg("\nName of input file (default ", 1);
-        putmsg(ms.dbname, 1);
+        putmsg(cat.dbname, 1);
         putmsg("), ", 1);
         putmsg("ESC to abort", 1);
         putmsg(":", 1);
         newline(1);
         char *typed = getname(60, 1);
-        ms.dbname = mkname(typed, ms.dbname, "", 1, 1);
-        if (escaped || !ms.dbname) return 1;
+        cat.dbname = mkname(typed, cat.dbname, "", 1, 1);
+        if (escaped || !cat.dbname) return 1;
     }
-    ms.dbarg = 0;
+    cat.dbarg = 0;
     return 0;
 }
 
@@ -278,10 +277,10 @@ void getzor()
     }
     if (askloadname() != 0) return;
     dos_diskreset();
-    if (readychk(ms.dbname) != 0) return;
-    FILE *fp = dos_fopen(ms.dbname, "rb");
+    if (readychk(cat.dbname) != 0) return;
+    FILE *fp = dos_fopen(cat.dbname, "rb");
     if (!fp) {
-        snprintf(msgbuf, msgbufsize, "File %s not found", ms.dbname);
+        snprintf(msgbuf, msgbufsize, "File %s not found", cat.dbname);
         hitkey(msgbuf, 0);
         return;
     }
@@ -294,10 +293,10 @@ void getzor()
         return;
     }
     setvbuf(fp, buf, _IOFBF, dbbufsize);
-    snprintf(msgbuf, msgbufsize, "\nLoading from %s...", ms.dbname);
+    snprintf(msgbuf, msgbufsize, "\nLoading from %s...", cat.dbname);
     putmsg(msgbuf, 1);
     synccur(1);
-    int rc = readdb(fp, ms.dbname);
+    int rc = readdb(fp, cat.dbname);
     int closed = fclose(fp);
     zfree(buf);
     if (rc != 0) return;

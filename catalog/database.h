@@ -29,11 +29,11 @@
 
 constexpr const char *dbdefault = "ZORVELIN.DIR";
 
-// The G command (and the start-up load): asks for the name unless ms.dbarg,
+// The G command (and the start-up load): asks for the name unless cat.dbarg,
 // reads the file into the catalogue. See readdb for what a failure leaves.
 void getzor();
 
-// The W command: asks for the name, keeps a .BAK file when cfg.makebak, and
+// The W command: asks for the name, keeps a .BAK file when cat.makebak, and
 // writes the catalogue beside the old file before putting it in its place.
 void savezor();
 

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/sysinfo.h"
 #include "catalog/catalog.h"
 #include "catalog/database.h"
 #include "catalog/filename.h"
-#include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "index/readychk.h"
-#include "main/mainstate.h"
+#include "console/readychk.h"
 #include "platform/dosdisk.h"
 #include "platform/dosfile.h"
 #include "platform/env.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 static void putword(unsigned char *p, uint16_t w)
 {
@@ -91,16 +91,16 @@ int writedb(FILE *fp)
 // The name step. Returns 0 to go on.
 static int asksavename()
 {
-    ms.dbname = mkname(ms.dbname, dos_getenv("ZORVDIR"), dbdefault, 1, 0);
-    if (!ms.dbname) return 1;
+    cat.dbname = mkname(cat.dbname, dos_getenv("ZORVDIR"), dbdefault, 1, 0);
+    if (!cat.dbname) return 1;
     newline(1);
     putmsg("Name of output file (default ", 1);
-    putmsg(ms.dbname, 1);
+    putmsg(cat.dbname, 1);
     putline("):", 1);
     char *typed = getname(60, 1);
-    ms.dbname = mkname(typed, ms.dbname, "", 1, 1);
-    if (escaped || !ms.dbname) return 1;
-    return blankchk(ms.dbname);
+    cat.dbname = mkname(typed, cat.dbname, "", 1, 1);
+    if (escaped || !cat.dbname) return 1;
+    return blankchk(cat.dbname);
 }
 
 static bool exists(const char *name)
@@ -114,8 +114,8 @@ static bool exists(const char *name)
 // Without: the overwrite question. Returns 0 to go on.
 static int keepold(const char *bak)
 {
-    if (!exists(ms.dbname)) return 0;
-    if (cfg.makebak) {
+    if (!exists(cat.dbname)) return 0;
+    if (cat.makebak) {
         if (exists(bak)) {
             if (dos_unlink(bak) != 0) {
                 hitkey("Unable to erase old .BAK file, new file not saved", 0);
@@ -123,9 +123,9 @@ static int keepold(const char *bak)
             }
             putline("Erasing old .BAK file", 1);
         }
-        if (dos_rename(ms.dbname, bak) != 0) {
-            snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved", ms.dbname,
-                     bak);
+        if (dos_rename(cat.dbname, bak) != 0) {
+            snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved",
+                     cat.dbname, bak);
             hitkey(msgbuf, 0);
             return 1;
         }
@@ -133,7 +133,7 @@ static int keepold(const char *bak)
         putline(bak, 1);
         return 0;
     }
-    putmsg(ms.dbname, 1);
+    putmsg(cat.dbname, 1);
     putmsg(" already exists, OK to overwrite it (Y/N)? ", 1);
     if (yesno(-1) == 0) {
         hitkey("Database not saved", hk_nobell);
@@ -145,13 +145,13 @@ static int keepold(const char *bak)
 // Writes the catalogue beside dbname and puts it in its place.
 static void writeout()
 {
-    FILE *fp = dos_fcreatetemp(ms.dbname);
+    FILE *fp = dos_fcreatetemp(cat.dbname);
     if (!fp) {
-        snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", ms.dbname);
+        snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", cat.dbname);
         hitkey(msgbuf, 0);
         return;
     }
-    snprintf(msgbuf, msgbufsize, "\nSaving to file %s...", ms.dbname);
+    snprintf(msgbuf, msgbufsize, "\nSaving to file %s...", cat.dbname);
     putmsg(msgbuf, 1);
     synccur(1);
     if (writedb(fp) != 0) {
@@ -159,7 +159,7 @@ static void writeout()
         hitkey("Error writing file", 0);
         return;
     }
-    if (dos_fcommit(fp, ms.dbname) != 0) {
+    if (dos_fcommit(fp, cat.dbname) != 0) {
         hitkey("Error closing file", 0);
         return;
     }
@@ -171,13 +171,13 @@ static void writeout()
 void savezor()
 {
     if (asksavename() != 0) return;
-    char *bak = mergename(".BAK", ms.dbname);
+    char *bak = mergename(".BAK", cat.dbname);
     if (!bak) return;
-    if (cfg.makebak && strcmp(bak, ms.dbname) == 0) {
+    if (cat.makebak && strcmp(bak, cat.dbname) == 0) {
         hitkey("You don't really want to use .BAK as the file extension do you?", 0);
     } else {
         dos_diskreset();
-        if (readychk(ms.dbname) == 0 && keepold(bak) == 0) writeout();
+        if (readychk(cat.dbname) == 0 && keepold(bak) == 0) writeout();
     }
     zfree(bak);
 }

@@ -18,9 +18,5 @@ int rmdisk(const char *name, const char *word);
 // has it. Returns 0 when renamed, 1 when refused (the message is shown).
 int renamedisk(int i, const char *newname);
 
-// The R dialogue: remove disks read from the first indexing drive or named
-// by hand, until the user leaves it.
-void removecmd();
-
 // The N (upcase 1) and ^N (upcase 0) dialogue: rename one disk.
 void renamecmd(int upcase);

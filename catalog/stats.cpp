@@ -3,8 +3,9 @@
 
 #include "catalog/catalog.h"
 #include "console/screen.h"
-#include "main/menu.h"
+#include "catalog/stats.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 void statistics()
 {

@@ -6,6 +6,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "platform/heap.h"
+#include "console/conmode.h"
 
 constexpr int catwidth = 22;
 constexpr int promptcol = 53, promptrow = 12;
@@ -17,15 +18,15 @@ void listcats()
             int i = c * 9 + r;
             putch('A' + i, 1);
             putmsg(": ", 1);
-            putfieldhl(catwidth, cfg.precat[i]);
+            putfieldhl(catwidth, conset.precat[i]);
             if (c < 2) spaces(1, 1);
         }
         newline(1);
     }
     putmsg("I: ", 1);
-    putfieldhl(catwidth, cfg.precat['I' - 'A']);
+    putfieldhl(catwidth, conset.precat['I' - 'A']);
     putmsg(" R: ", 1);
-    putfieldhl(catwidth, cfg.precat['R' - 'A']);
+    putfieldhl(catwidth, conset.precat['R' - 'A']);
     clreol(1);
     newline(1);
     clreol(1);
@@ -33,11 +34,11 @@ void listcats()
 
 static void defaults()
 {
-    memset(cfg.precat, 0, sizeof cfg.precat);
-    strcpy(cfg.precat['B' - 'A'], "Business");
-    strcpy(cfg.precat['G' - 'A'], "Games");
-    strcpy(cfg.precat['U' - 'A'], "Utilities");
-    strcpy(cfg.precat['W' - 'A'], "Word Processing");
+    memset(conset.precat, 0, sizeof conset.precat);
+    strcpy(conset.precat['B' - 'A'], "Business");
+    strcpy(conset.precat['G' - 'A'], "Games");
+    strcpy(conset.precat['U' - 'A'], "Utilities");
+    strcpy(conset.precat['W' - 'A'], "Word Processing");
 }
 
 // Reads the new text of category i. Returns 0 when it was replaced, 1 after ESC.
@@ -52,11 +53,11 @@ static int editcat(int i)
     clreol(1);
     char *text = getname(catwidth + 1, 0);
     if (!text && escaped) return 1;
-    strncpy(cfg.precat[i], text ? text : "", catwidth);
-    cfg.precat[i][catwidth] = '\0';
+    strncpy(conset.precat[i], text ? text : "", catwidth);
+    conset.precat[i][catwidth] = '\0';
     zfree(text);
     curpos((i / 9) * 26 + 3, i % 9 + 2, 1);
-    putfieldhl(catwidth, cfg.precat[i]);
+    putfieldhl(catwidth, conset.precat[i]);
     return 0;
 }
 

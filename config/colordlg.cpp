@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
+#include "console/conmode.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ struct cursor {
 
 int &cell(int row, int col)
 {
-    colorslot &s = cfg.colortab[row];
+    colorslot &s = conset.colortab[row];
     return col == 0 ? s.attrib : col == 1 ? s.fore : s.back;
 }
 
@@ -35,7 +36,7 @@ const char *name(const char *const *names, int n, int v)
 
 void values(int row, bool withback)
 {
-    const colorslot &s = cfg.colortab[row];
+    const colorslot &s = conset.colortab[row];
     putfield(12, name(attribnames, 4, s.attrib), 1);
     putfield(12, name(ansinames, 8, s.fore), 1);
     if (withback) putfield(7, name(ansinames, 8, s.back), 1);
@@ -56,8 +57,8 @@ void redraw(cursor *cur)
         values(r, true);
         if (r < 2) newline(1);
     }
-    if (cfg.scrmode != 2) return;
-    colorslot &b = cfg.colortab[slot_border];
+    if (conset.scrmode != 2) return;
+    colorslot &b = conset.colortab[slot_border];
     if (b.attrib == 3)
         b.attrib = 1;
     else if (b.attrib == 2)
@@ -110,9 +111,9 @@ int act(cursor *cur, int key)
 void colordlg()
 {
     cursor cur;
-    if (cfg.scrmode != 1) {
+    if (conset.scrmode != 1) {
         putmsg("Do you want color? ", 1);
-        cfg.color = yesno(cfg.color);
+        conset.color = yesno(conset.color);
         setcolors(1);
     }
     setattr(slot_normal);

@@ -6,10 +6,9 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
-#include "main/menu.h"
 #include "platform/heap.h"
 #include "platform/video.h"
+#include "console/conmode.h"
 
 constexpr uint16_t maxlimit = 16379;
 
@@ -98,28 +97,28 @@ static void askscreen()
         putmsg("Screen I/O: D=Dos calls, M=Monochrome, C=Color graphics adaptor: ", 1);
         k = getkey();
     } while (k != 'D' && k != 'M' && k != 'C');
-    int bottom = (cfg.rows - 1) * ncols * 2;
+    int bottom = (conset.rows - 1) * ncols * 2;
     if (k == 'D') {
-        cfg.scrmode = 0;
-        curpos(0, cfg.rows - 1, 1);
-        if (ask("Want raw mode (faster screen I/O)? ", cfg.wantraw)) {
-            cfg.wantraw = 1;
+        conset.scrmode = 0;
+        curpos(0, conset.rows - 1, 1);
+        if (ask("Want raw mode (faster screen I/O)? ", conset.wantraw)) {
+            conset.wantraw = 1;
             rawmode(1);
         } else {
             rawmode(0);
-            cfg.wantraw = 0;
+            conset.wantraw = 0;
         }
     } else if (k == 'M') {
-        cfg.snowchk = 0;
-        cfg.vseg = monoseg;
+        conset.snowchk = 0;
+        conset.vseg = monoseg;
         scr.vpos = static_cast<uint16_t>(bottom);
-        cfg.scrmode = 1;
+        conset.scrmode = 1;
     } else {
-        cfg.vseg = colorseg;
+        conset.vseg = colorseg;
         scr.vpos = static_cast<uint16_t>(bottom);
-        cfg.scrmode = 2;
+        conset.scrmode = 2;
         scrollchk(0);
-        cfg.snowchk = ask("Do you suffer from snow and flicker: ", cfg.snowchk);
+        conset.snowchk = ask("Do you suffer from snow and flicker: ", conset.snowchk);
     }
 }
 
@@ -131,11 +130,11 @@ static void questions()
     cat.maxsubdirs = asklimit("Enter max number of subdirectories", cat.maxsubdirs, false);
     cat.maxdisks = asklimit("Enter max number of disks", cat.maxdisks, false);
     cfg.arcinfo = ask("Do you want to extract info from .ARC files? ", cfg.arcinfo);
-    cfg.makebak = ask("Do you want to create .BAK files? ", cfg.makebak);
+    cat.makebak = ask("Do you want to create .BAK files? ", cat.makebak);
     asklayout();
     askdatestyle();
     cfg.expert = ask("Start in expert mode (menu display off)? ", cfg.expert);
-    cfg.pfibm = ask("PF key layout matching IBM PC? ", cfg.pfibm);
+    conset.pfibm = ask("PF key layout matching IBM PC? ", conset.pfibm);
     askexceptions();
     askscreen();
     if (ask("Do you want to change the screen colors? ", 0)) colordlg();
@@ -144,7 +143,7 @@ static void questions()
 // Another configuration file, its name completed from the current one.
 static void readother()
 {
-    if (askcfgname() == 0) getconf(ms.cfgname);
+    if (askcfgname() == 0) getconf(cfg.cfgname);
 }
 
 void confdlg(int mode)

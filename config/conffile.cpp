@@ -11,13 +11,13 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "index/readychk.h"
-#include "main/mainstate.h"
-#include "main/menu.h"
+#include "console/readychk.h"
 #include "platform/dosdisk.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "platform/video.h"
+#include "console/conmode.h"
+#include "console/msgbuf.h"
 
 namespace
 {
@@ -26,11 +26,11 @@ constexpr const char *magic = "ZORconfig";
 constexpr uint16_t maxlimit = 16379;
 
 // The flag bytes of the file, in their order.
-int config::*const flags[] = {
-    &config::snowchk, &config::wantraw,  &config::expert,    &config::makebak,   &config::arcinfo,
-    &config::pfibm,   &config::color,    &config::truncate,  &config::oneline,   &config::pagepause,
-    &config::dupflag, &config::prsize,   &config::prdate,    &config::prtime,    &config::prsecs,
-    &config::prvol,   &config::prsubdir, &config::prarcname, &config::prcomment, &config::prcateg,
+int *const flags[] = {
+    &conset.snowchk, &conset.wantraw, &cfg.expert,    &cat.makebak,   &cfg.arcinfo,
+    &conset.pfibm,   &conset.color,   &cfg.truncate,  &cfg.oneline,   &cfg.pagepause,
+    &cfg.dupflag,    &cfg.prsize,     &cfg.prdate,    &cfg.prtime,    &cfg.prsecs,
+    &cfg.prvol,      &cfg.prsubdir,   &cfg.prarcname, &cfg.prcomment, &cfg.prcateg,
 };
 static_assert(std::size(flags) == 20);
 
@@ -42,8 +42,8 @@ uint16_t limit(uint16_t v)
 // A screen height the console cannot show becomes 25 rows.
 void setrows(int v)
 {
-    cfg.rows = v < 12 || v > maxrows ? 25 : v;
-    video_setrows(cfg.rows);
+    conset.rows = v < 12 || v > maxrows ? 25 : v;
+    video_setrows(conset.rows);
 }
 
 // The words of the file, in their order. Signed fields keep their 16 bits.
@@ -63,10 +63,10 @@ const wordfield words[] = {
          setdateorder();
      }},
     {[] { return uint16_t(cfg.lmargin); }, [](uint16_t v) { cfg.lmargin = int16_t(v); }},
-    {[] { return cfg.vseg; }, [](uint16_t v) { cfg.vseg = v; }},
-    {[] { return uint16_t(cfg.scrmode); }, [](uint16_t v) { cfg.scrmode = int16_t(v); }},
-    {[] { return uint16_t(cfg.rows); }, [](uint16_t v) { setrows(int16_t(v)); }},
-    {[] { return uint16_t(cfg.cols); }, [](uint16_t v) { cfg.cols = int16_t(v); }},
+    {[] { return conset.vseg; }, [](uint16_t v) { conset.vseg = v; }},
+    {[] { return uint16_t(conset.scrmode); }, [](uint16_t v) { conset.scrmode = int16_t(v); }},
+    {[] { return uint16_t(conset.rows); }, [](uint16_t v) { setrows(int16_t(v)); }},
+    {[] { return uint16_t(conset.cols); }, [](uint16_t v) { conset.cols = int16_t(v); }},
 };
 static_assert(std::size(words) == 11);
 
@@ -103,11 +103,11 @@ bool readdrives(FILE *fp)
 
 bool readflags(FILE *fp)
 {
-    for (int config::*f : flags) {
+    for (int *f : flags) {
         int c;
         if (!readbyte(fp, &c)) return false;
-        cfg.*f = c == 'Y';
-        if (f == &config::wantraw) rawmode(1);
+        *f = c == 'Y';
+        if (f == &conset.wantraw) rawmode(1);
     }
     for (int i = 0; i < 10; i++)
         if (getc(fp) == EOF) return false;
@@ -118,9 +118,9 @@ bool readflags(FILE *fp)
 // mode needs its own adapter's segment.
 void checkscreen()
 {
-    bool mono = cfg.scrmode == 1 && cfg.vseg == monoseg;
-    bool color = cfg.scrmode == 2 && cfg.vseg == colorseg;
-    if (!mono && !color) cfg.scrmode = 0;
+    bool mono = conset.scrmode == 1 && conset.vseg == monoseg;
+    bool color = conset.scrmode == 2 && conset.vseg == colorseg;
+    if (!mono && !color) conset.scrmode = 0;
 }
 
 bool readwords(FILE *fp)
@@ -146,9 +146,9 @@ bool readcolors(FILE *fp)
         auto at = [&](int col) {
             return int16_t(b[(col * 4 + r) * 2] | b[(col * 4 + r) * 2 + 1] << 8);
         };
-        cfg.colortab[r].attrib = at(0);
-        cfg.colortab[r].fore = at(1);
-        cfg.colortab[r].back = at(2);
+        conset.colortab[r].attrib = at(0);
+        conset.colortab[r].fore = at(1);
+        conset.colortab[r].back = at(2);
     }
     setcolors(1);
     return true;
@@ -176,7 +176,7 @@ lstat readlist(FILE *fp)
 
 void readerror(const char *name)
 {
-    cfg.scrmode = 0;
+    conset.scrmode = 0;
     snprintf(msgbuf, msgbufsize, "Error reading configuration file %s", name);
     hitkey(msgbuf, hk_nowait);
     hitkey("possibly created by a previous version of ZORVELIN?", hk_nobell);
@@ -189,7 +189,7 @@ int readconf(FILE *fp, const char *name)
     char line[10];
     bool ok = readstr(line, sizeof line, fp) && strncmp(line, magic, 8) == 0 && readdrives(fp);
     for (int i = 0; ok && i < 26; i++)
-        ok = readstr(cfg.precat[i], sizeof cfg.precat[i], fp) != nullptr;
+        ok = readstr(conset.precat[i], sizeof conset.precat[i], fp) != nullptr;
     ok = ok && readflags(fp) && readwords(fp) && readcolors(fp);
     lstat st = ok ? readlist(fp) : lstat::readerr;
     if (st == lstat::readerr) {
@@ -210,9 +210,9 @@ int writeconf(FILE *fp)
     bool ok = writestr(magic, fp) == 0 && putc(cfg.idxroot[0][0], fp) != EOF &&
               putc(cfg.idxroot[1][0], fp) != EOF;
     for (int i = 0; ok && i < 26; i++)
-        ok = writestr(cfg.precat[i], fp) == 0;
-    for (int config::*f : flags)
-        ok = ok && putc(cfg.*f ? 'Y' : 'N', fp) != EOF;
+        ok = writestr(conset.precat[i], fp) == 0;
+    for (int *f : flags)
+        ok = ok && putc(*f ? 'Y' : 'N', fp) != EOF;
     for (int i = 0; i < 10; i++)
         ok = ok && putc('N', fp) != EOF;
     for (const wordfield &w : words)
@@ -221,7 +221,7 @@ int writeconf(FILE *fp)
         ok = ok && writeword(fp, 0);
     for (int col = 0; col < 3; col++)
         for (int r = 0; r < 4; r++) {
-            const colorslot &c = cfg.colortab[r];
+            const colorslot &c = conset.colortab[r];
             int v = col == 0 ? c.attrib : col == 1 ? c.fore : c.back;
             ok = ok && writeword(fp, static_cast<uint16_t>(v));
         }
@@ -269,9 +269,9 @@ void putconf(const char *name)
 int askcfgname()
 {
     putmsg("Enter configuration file name (default is ", 1);
-    putmsg(ms.cfgname ? ms.cfgname : "", 1);
+    putmsg(cfg.cfgname ? cfg.cfgname : "", 1);
     putmsg("):\n", 1);
     char *typed = getname(60, 1);
-    ms.cfgname = mkname(typed, ms.cfgname, "", 1, 1);
-    return escaped || !ms.cfgname;
+    cfg.cfgname = mkname(typed, cfg.cfgname, "", 1, 1);
+    return escaped || !cfg.cfgname;
 }

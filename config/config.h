@@ -1,29 +1,16 @@
-// The settings record: every setting of the program as plain global state,
-// with configure, which gives them their defaults and (re)allocates the tables.
+// The settings record: every setting of the program as plain global state
+// (the console's own settings live in conset, the backup flag in cat), with
+// configure, which gives them their defaults and (re)allocates the tables.
 #pragma once
 #include <cstdint>
 
-// A node of a file-spec list (exceptions, selection spec lists).
-struct specnode {
-    char name[9]; // up to 8 characters, wildcards allowed
-    char ext[4];  // up to 3 characters
-    specnode *next;
-};
-
-// Colour slots of colortab.
-constexpr int slot_normal = 0, slot_hl = 1, slot_status = 2, slot_border = 3;
-
-struct colorslot {
-    int attrib; // 0 none, 1 bold, 2 blink, 3 bold+blink
-    int fore;   // 0..7, ANSI order
-    int back;
-};
+#include "console/conmode.h"
+#include "console/input.h"
 
 struct config {
     char idxroot[2][4] = {"A:\\", "A:\\"};       // roots of the two indexing drives
     char idxspec[2][7] = {"A:\\*.*", "A:\\*.*"}; // their search specifications
     int arcinfo = 0;                             // catalogue .ARC members
-    int makebak = 1;                             // keep the previous database as .BAK
     int prwidth = 80;                            // printer columns
     int prlines = 60;                            // printable lines per page
     int lmargin = 0;                             // left margin spaces
@@ -35,17 +22,8 @@ struct config {
     int prarcname = 1, prcomment = 1, prcateg = 1;
     uint16_t datestyle = 0; // 0 mm/dd/yy, 1 dd/mm/yy, 2 yy/mm/dd, 3 01-Jan-87
     int expert = 0;         // menu not displayed
-    int pfibm = 1;          // IBM PC function-key layout
     specnode *exceptions = nullptr;
-    int scrmode = 0;   // 0 DOS calls, 1 monochrome direct, 2 colour direct
-    int wantraw = 0;   // raw console while using DOS calls
-    int snowchk = 0;   // wait for retrace on the colour adapter
-    uint16_t vseg = 0; // 0xB000 or 0xB800 once an adapter is chosen
-    int color = 0;     // colour display wanted
-    colorslot colortab[4] = {{0, 7, 0}, {1, 7, 0}, {0, 0, 7}, {0, 0, 0}};
-    int rows = 25;
-    int cols = 80;
-    char precat[26][23] = {}; // predefined categories A..Z
+    char *cfgname = nullptr; // configuration file named on the command line, then completed
 };
 extern config cfg;
 
@@ -91,7 +69,7 @@ int getconf(const char *name);
 void putconf(const char *name);
 
 // Asks for a configuration file name, the current one as default, and
-// completes ms.cfgname from the answer. Returns 0, or 1 when the input was
+// completes cfg.cfgname from the answer. Returns 0, or 1 when the input was
 // abandoned with ESC or no name could be made.
 int askcfgname();
 
@@ -110,3 +88,6 @@ void categories(int mode);
 
 // The instructions screen: a pointer to the documentation and a key wait.
 void instructions();
+
+// 1 when the file is caught by the configured exceptions list.
+int isexception(const char *name, const char *ext);

@@ -10,11 +10,11 @@
 #include "catalog/filename.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
-#include "main/menu.h"
 #include "platform/env.h"
 #include "platform/heap.h"
 #include "platform/pc.h"
+#include "console/conmode.h"
+#include "console/msgbuf.h"
 
 config cfg;
 datevals datefields;
@@ -49,7 +49,7 @@ void setdateorder()
 static void setdefaults()
 {
     entry = {};
-    cfg.wantraw = 0;
+    conset.wantraw = 0;
     cfg.expert = 0;
     cat.dbknown = 0;
     bool big = coreleft() > 119000;
@@ -62,8 +62,8 @@ static void setdefaults()
     cfg.prwidth = 80;
     cfg.prlines = 60;
     cfg.lmargin = 0;
-    cfg.snowchk = cfg.color = cfg.dupflag = cfg.truncate = cfg.arcinfo = cfg.pagepause = 0;
-    cfg.pfibm = cfg.oneline = cfg.makebak = cfg.prcateg = cfg.prcomment = cfg.prarcname = 1;
+    conset.snowchk = conset.color = cfg.dupflag = cfg.truncate = cfg.arcinfo = cfg.pagepause = 0;
+    conset.pfibm = cfg.oneline = cat.makebak = cfg.prcateg = cfg.prcomment = cfg.prarcname = 1;
     cfg.prsubdir = cfg.prvol = cfg.prsecs = cfg.prtime = cfg.prdate = cfg.prsize = 1;
     setcolors(1);
     cfg.datestyle = 0;
@@ -78,7 +78,7 @@ static void setdefaults()
         strcpy(cfg.idxroot[d], "A:\\");
         strcpy(cfg.idxspec[d], "A:\\*.*");
     }
-    if (!msgbuf) msgbuf = static_cast<char *>(zcalloc(msgbufsize, 1));
+    msgalloc();
 }
 
 static bool limitschanged()
@@ -133,7 +133,7 @@ static void asksave()
 {
     putmsg("\nDo you want to save configuration info? ", 1);
     if (yesno(0) == 0) return;
-    if (askcfgname() == 0) putconf(ms.cfgname);
+    if (askcfgname() == 0) putconf(cfg.cfgname);
 }
 
 // Start-up: defaults, then the configuration file. Returns 0 when it was read.
@@ -141,9 +141,9 @@ static int startup()
 {
     setdefaults();
     cls(1);
-    ms.cfgname = mkname(ms.cfgname, dos_getenv("ZORVCNF"), cfgdefault, 1, 0);
-    if (ms.cfgname && getconf(ms.cfgname) == 0) return 0;
-    ms.dbarg = 0;
+    cfg.cfgname = mkname(cfg.cfgname, dos_getenv("ZORVCNF"), cfgdefault, 1, 0);
+    if (cfg.cfgname && getconf(cfg.cfgname) == 0) return 0;
+    cat.dbarg = 0;
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "catalog/catalog.h"
 #include "config/config.h"
 #include "console/screen.h"
+#include "console/conmode.h"
 
 static const char *const datestyles[] = {"mm/dd/yy", "dd/mm/yy", "yy/mm/dd", "01-Jan-87"};
 
@@ -41,12 +42,12 @@ static void showprinter()
 
 static void showscreen()
 {
-    if (cfg.scrmode != 0) {
+    if (conset.scrmode != 0) {
         say("  Screen I/O uses direct video writes\n");
         return;
     }
     say("  Screen I/O uses DOS calls");
-    if (cfg.wantraw) say(" (raw mode)");
+    if (conset.wantraw) say(" (raw mode)");
     say("\n");
 }
 
@@ -107,7 +108,7 @@ void showconf()
     showlimits();
     sayif(cfg.arcinfo, "  Information will be extracted from .ARC files\n",
           "  Information will not be extracted from .ARC files\n");
-    sayif(cfg.makebak, "  .BAK files will be created if necessary\n",
+    sayif(cat.makebak, "  .BAK files will be created if necessary\n",
           "  .BAK files will not be created\n");
     showprinter();
     showscreen();
@@ -118,7 +119,7 @@ void showconf()
           "\n  Printing will not pause at page breaks\n");
     sayif(cfg.expert, "  Menu display off (expert mode)\n",
           "  Menu display on (non-expert mode)\n");
-    sayif(cfg.pfibm, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
+    sayif(conset.pfibm, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
     say("  Screen colors: Normal text \f Highlights ");
     setattr(slot_status);
     say(" Status \n");

@@ -2,17 +2,15 @@
 // modes' scroll check.
 #include <cstdio>
 
-#include "config/config.h"
 #include "console/direct.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
 #include "platform/conio.h"
 
 void cls(int flag)
 {
     if (!flag) return;
-    ms.belowused = 0;
-    ms.menushown = 0;
+    scr.belowused = 0;
+    scr.menushown = 0;
     scr.vpos = 0;
     if (direct())
         fillcells(0, screencells(), scr.blank);
@@ -57,5 +55,5 @@ void scrollchk(int count)
     // A text longer than the whole screen, written from the top row, cannot
     // move further up; vpos stays in the top row then.
     if (scr.vpos >= 2 * ncols) scr.vpos = static_cast<uint16_t>(scr.vpos - 2 * ncols);
-    ms.menushown = 0;
+    scr.menushown = 0;
 }

@@ -2,10 +2,10 @@
 // text, the colours and video mode, and the colour adapter's registers.
 #include <cstdio>
 
-#include "config/config.h"
 #include "console/direct.h"
 #include "console/screen.h"
 #include "platform/conio.h"
+#include "console/conmode.h"
 
 // PC colour number of each ANSI colour (black red green yellow blue magenta cyan white).
 constexpr uint8_t pccolor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -16,7 +16,7 @@ constexpr uint8_t attribbits[4] = {0, 8, 128, 136};
 uint8_t attrof(int slot)
 {
     if (slot < 0 || slot > slot_border) return 0;
-    const colorslot &c = cfg.colortab[slot];
+    const colorslot &c = conset.colortab[slot];
     unsigned a = pccolor[c.fore & 7] + 16u * pccolor[c.back & 7];
     if (c.attrib >= 0 && c.attrib <= 3) a += attribbits[c.attrib];
     return static_cast<uint8_t>(a);
@@ -26,7 +26,7 @@ void setattr(int slot)
 {
     if (!direct()) {
         if (slot < 0 || slot > slot_border) return;
-        const colorslot &c = cfg.colortab[slot];
+        const colorslot &c = conset.colortab[slot];
         fprintf(dos_stdout(), "\x1b[%u;3%u;4%um", static_cast<unsigned>(c.attrib),
                 static_cast<unsigned>(c.fore), static_cast<unsigned>(c.back));
         return;
@@ -54,11 +54,11 @@ void setcolors(int flag)
     scr.normattr = scr.basenorm;
     scr.blank = static_cast<uint16_t>((scr.basenorm << 8) | ' ');
     if (!direct()) {
-        if (flag) fprintf(dos_stdout(), "\x1b[=%uh", 2u + (cfg.color ? 1u : 0u));
+        if (flag) fprintf(dos_stdout(), "\x1b[=%uh", 2u + (conset.color ? 1u : 0u));
         return;
     }
-    if (cfg.scrmode != 2) return;
-    scr.onval = static_cast<uint8_t>(0x2D - 4 * (cfg.color ? 1 : 0));
+    if (conset.scrmode != 2) return;
+    scr.onval = static_cast<uint8_t>(0x2D - 4 * (conset.color ? 1 : 0));
     setcga(scr.onval, attrof(slot_border) + 0x30);
 }
 

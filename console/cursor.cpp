@@ -1,10 +1,10 @@
 // Line ends and the cursor: newline, cret, curpos and the hardware cursor.
 #include <cstdio>
 
-#include "config/config.h"
 #include "console/direct.h"
 #include "console/screen.h"
 #include "platform/conio.h"
+#include "console/conmode.h"
 
 constexpr unsigned rowbytes = 2 * ncols;
 
@@ -41,7 +41,7 @@ void curpos(int col, int row, int toscreen)
 void synccur(int flag)
 {
     if (!flag || !direct()) return;
-    uint16_t crtc = cfg.scrmode == 1 ? mda_crtc : cga_crtc;
+    uint16_t crtc = conset.scrmode == 1 ? mda_crtc : cga_crtc;
     unsigned cell = scr.vpos / 2u;
     outp(crtc, 14);
     outp(static_cast<uint16_t>(crtc + 1), static_cast<uint8_t>(cell >> 8));

@@ -4,19 +4,19 @@
 
 #include <cstring>
 
-#include "config/config.h"
 #include "console/screen.h"
 #include "platform/conio.h"
+#include "console/conmode.h"
 
 bool direct()
 {
-    return cfg.scrmode == 1 || cfg.scrmode == 2;
+    return conset.scrmode == 1 || conset.scrmode == 2;
 }
 
 int screenrows()
 {
-    if (cfg.rows < 1) return 1;
-    return cfg.rows > maxrows ? maxrows : cfg.rows;
+    if (conset.rows < 1) return 1;
+    return conset.rows > maxrows ? maxrows : conset.rows;
 }
 
 unsigned screencells()
@@ -26,8 +26,8 @@ unsigned screencells()
 
 uint16_t *vmem()
 {
-    uint16_t seg = cfg.vseg;
-    if (seg == 0) seg = cfg.scrmode == 1 ? monoseg : colorseg;
+    uint16_t seg = conset.vseg;
+    if (seg == 0) seg = conset.scrmode == 1 ? monoseg : colorseg;
     return vram(seg);
 }
 
@@ -35,7 +35,7 @@ uint16_t *vmem()
 // the waits.
 static bool snowy()
 {
-    return cfg.snowchk && cfg.scrmode == 2;
+    return conset.snowchk && conset.scrmode == 2;
 }
 
 // The end of a display-inactive period: wait while bit 0 is set, then until

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "catalog/catalog.h"
-#include "config/config.h"
+#include "console/conmode.h"
 #include "console/direct.h"
 #include "console/screen.h"
+#include "console/msgbuf.h"
 
 void spaces(int n, int toscreen)
 {

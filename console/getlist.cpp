@@ -1,8 +1,7 @@
 // GET_LIST and freelist: file specifications typed one per line.
-#include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "index/names.h"
+#include "console/names.h"
 #include "platform/heap.h"
 
 specnode *GET_LIST()

@@ -1,10 +1,10 @@
 // getname: the one-line editor behind every typed name, number and text.
 #include <cstring>
 
-#include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "platform/heap.h"
+#include "console/conmode.h"
 
 int escaped = 0;
 
@@ -28,15 +28,15 @@ int upper(int c)
 void insertcat(line &l, int scan)
 {
     int letter = altletter(scan);
-    const char *text = letter ? cfg.precat[letter - 'A'] : "";
+    const char *text = letter ? conset.precat[letter - 'A'] : "";
     if (!*text) {
         beep();
         return;
     }
     char *part = l.buf + l.i;
-    const void *end = memchr(text, '\0', sizeof cfg.precat[0]);
+    const void *end = memchr(text, '\0', sizeof conset.precat[0]);
     int n = end ? static_cast<int>(static_cast<const char *>(end) - text)
-                : static_cast<int>(sizeof cfg.precat[0]);
+                : static_cast<int>(sizeof conset.precat[0]);
     if (n > l.size - 1 - l.i) n = l.size - 1 - l.i;
     for (int k = 0; k < n; k++)
         part[k] =

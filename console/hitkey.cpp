@@ -1,16 +1,15 @@
 // hitkey: a message in the highlight attribute, with bell, placement and
 // key wait as its flags say.
-#include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
+#include "console/conmode.h"
 
 void hitkey(const char *msg, int flags)
 {
-    ms.belowused = 1;
+    scr.belowused = 1;
     if (!(flags & hk_nobell)) beep();
     if (flags & hk_bottom)
-        curpos(0, cfg.rows - 1, 1);
+        curpos(0, conset.rows - 1, 1);
     else if (!(flags & hk_nonl))
         newline(1);
     putmsghl(msg, 1);

@@ -3,7 +3,12 @@
 #pragma once
 #include <cstdint>
 
-struct specnode;
+// A node of a file-spec list (exceptions, selection spec lists).
+struct specnode {
+    char name[9]; // up to 8 characters, wildcards allowed
+    char ext[4];  // up to 3 characters
+    specnode *next;
+};
 
 extern int escaped; // the last getname was abandoned with ESC (or had no memory)
 

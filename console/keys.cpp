@@ -1,9 +1,9 @@
 // Single keys: getkey (upper-cased and echoed), getxkey (the full key code,
 // with the function-key layout), and the letters of the Alt keys.
-#include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
 #include "platform/conio.h"
+#include "console/conmode.h"
 
 // The program's function key for each physical F2..F9 with the IBM PC
 // layout (left column F1 F3 F5 F7 F9 = PF1..PF5, right column = PF6..PF10).
@@ -26,7 +26,7 @@ int getxkey()
     int c = dos_conin();
     if (c != 0) return c;
     c = dos_conin() << 8;
-    if (cfg.pfibm && c > key_f1 && c < key_f10) c = pfibmscan[(c >> 8) - 0x3C] << 8;
+    if (conset.pfibm && c > key_f1 && c < key_f10) c = pfibmscan[(c >> 8) - 0x3C] << 8;
     return c;
 }
 

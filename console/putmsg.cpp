@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/config.h"
 #include "console/direct.h"
 #include "console/screen.h"
 #include "platform/conio.h"
+#include "console/conmode.h"
 
 // DOS mode: every character through the console, \n as CR LF, the markers as
 // attribute changes.
@@ -117,7 +117,7 @@ void puthl(int c)
         storecell(vmem(), c, scr.hlattr);
         return;
     }
-    const colorslot &h = cfg.colortab[slot_hl], &n = cfg.colortab[slot_normal];
+    const colorslot &h = conset.colortab[slot_hl], &n = conset.colortab[slot_normal];
     fprintf(dos_stdout(), "\x1b[%u;3%u;4%um%c\x1b[%u;3%u;4%um", static_cast<unsigned>(h.attrib),
             static_cast<unsigned>(h.fore), static_cast<unsigned>(h.back), c & 0xFF,
             static_cast<unsigned>(n.attrib), static_cast<unsigned>(n.fore),

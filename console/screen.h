@@ -16,6 +16,8 @@ struct screenstate {
     uint8_t offval = 1;      // colour adapter mode-control value, display off
     uint8_t onval = 0x2D;    // and on
     FILE *outfp = nullptr;   // where toscreen 0 output goes
+    int menushown = 0;       // the main menu and its prompt are on the screen
+    int belowused = 0;       // output may stand below the prompt
 };
 extern screenstate scr;
 

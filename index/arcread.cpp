@@ -10,9 +10,10 @@
 #include "catalog/catalog.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "index/names.h"
+#include "console/names.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/diskadd.h"
-#include "index/readychk.h"
+#include "console/readychk.h"
 #include "index/scan.h"
 #include "platform/heap.h"
-#include "report/paging.h"
+#include "console/paging.h"
 
 int dirlist()
 {

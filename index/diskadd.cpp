@@ -12,12 +12,14 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/label.h"
-#include "index/readychk.h"
+#include "console/readychk.h"
 #include "index/scan.h"
-#include "main/mainstate.h"
 #include "platform/dosdisk.h"
 #include "platform/heap.h"
-#include "report/wildmatch.h"
+#include "catalog/wildmatch.h"
+#include "console/sysinfo.h"
+#include "console/onbreak.h"
+#include "console/msgbuf.h"
 
 namespace
 {
@@ -103,7 +105,8 @@ int duplicate(const char *name)
 
 uint16_t packtoday()
 {
-    return static_cast<uint16_t>((ms.today.year - 1980) << 9 | ms.today.month << 5 | ms.today.day);
+    return static_cast<uint16_t>((sys.today.year - 1980) << 9 | sys.today.month << 5 |
+                                 sys.today.day);
 }
 
 // Makes the disk record at nv and the disk's ID record.
@@ -127,7 +130,7 @@ void newdisk(const char *name, const dosfree &f)
 // Scans the new disk's tree and sets its counts and bootable flag.
 void scandisk(uint16_t firstnf, uint16_t firstns)
 {
-    ms.aborted = 0;
+    cbrk.aborted = 0;
     zorvfl(root(), 0);
     diskrec &d = cat.disktab[cat.nv];
     d.subdirs = static_cast<uint16_t>(cat.ns - firstns);
@@ -163,7 +166,7 @@ step onedisk(int dummy, int display)
     scan.linecount = 1;
     char *label = FILEDIRX(spec(), fa_label, display);
     if (display) {
-        ms.aborted = 0;
+        cbrk.aborted = 0;
         zorvfl(root(), 1);
         return step::done;
     }

@@ -10,12 +10,13 @@
 #include "console/screen.h"
 #include "index/arcread.h"
 #include "index/label.h"
-#include "index/names.h"
+#include "console/names.h"
 #include "index/scan.h"
-#include "main/mainstate.h"
 #include "platform/conio.h"
 #include "platform/dosdisk.h"
 #include "platform/heap.h"
+#include "console/onbreak.h"
+#include "console/msgbuf.h"
 
 namespace
 {
@@ -139,14 +140,14 @@ char *FILEDIRX(const char *spec, int attr, int display)
         hitkey("Out of memory in FILEDIRX", 0);
         return nullptr;
     }
-    if (display && attr == 0 && !ms.aborted) {
+    if (display && attr == 0 && !cbrk.aborted) {
         countline();
         putline(spec, 1);
     }
     namelist names;
     int rc = 0;
     for (int err = dos_findfirst(spec, attr); err == 0 && rc == 0; err = dos_findnext()) {
-        if (ms.aborted) break;
+        if (cbrk.aborted) break;
         rc = takeentry(d, spec, attr, display, marker, names);
         dos_setdta(&d); // arcread and the messages may have used DOS meanwhile
     }

@@ -10,10 +10,11 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "index/names.h"
-#include "index/readychk.h"
+#include "console/names.h"
+#include "console/readychk.h"
 #include "platform/dosdisk.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 namespace
 {

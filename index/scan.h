@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "index/onbreak.h"
+#include "console/onbreak.h"
 
 struct scanstate {
     uint16_t cursub = 0; // subdirectory index that new file records receive

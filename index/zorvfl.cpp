@@ -8,15 +8,17 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/scan.h"
-#include "main/mainstate.h"
 #include "platform/heap.h"
-#include "report/paging.h"
+#include "console/paging.h"
+#include "console/conmode.h"
+#include "console/onbreak.h"
+#include "console/msgbuf.h"
 
 scanstate scan;
 
 void countline()
 {
-    if (++scan.linecount >= cfg.rows) {
+    if (++scan.linecount >= conset.rows) {
         morewait();
         scan.linecount = 1;
     }
@@ -81,7 +83,7 @@ static int walksubdirs(const char *path, const char *list, char *sub, int displa
             if (rc == 1) break;
         }
         strcat(sub, "\\");
-        if (display && ms.aborted) break;
+        if (display && cbrk.aborted) break;
         zorvfl(sub, display);
     }
     return 0;

@@ -1,5 +1,6 @@
 // The command table of the main menu: key, guard, action, and what happens
 // to the menu afterwards. Keys without a row answer "What?".
+#include "index/remove.h"
 #include "main/commands.h"
 
 #include "catalog/database.h"
@@ -9,9 +10,10 @@
 #include "console/screen.h"
 #include "index/diskadd.h"
 #include "index/label.h"
-#include "main/mainstate.h"
 #include "main/menu.h"
-#include "report/paging.h"
+#include "console/paging.h"
+#include "console/conmode.h"
+#include "catalog/stats.h"
 
 static int cmd_label()
 {
@@ -112,7 +114,7 @@ static int cmd_renamemixed()
 
 static int cmd_remove()
 {
-    if (cfg.scrmode == 0) ms.menushown = 0;
+    if (conset.scrmode == 0) scr.menushown = 0;
     removecmd();
     return 0;
 }

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main/mainstate.h"
+#include "console/sysinfo.h"
+#include "main/program.h"
 #include "platform/pc.h"
 
 static const char usage[] =

@@ -6,10 +6,12 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "main/commands.h"
-#include "main/mainstate.h"
 #include "main/menu.h"
 #include "platform/heap.h"
-#include "report/paging.h"
+#include "console/paging.h"
+#include "console/conmode.h"
+#include "console/onbreak.h"
+#include "console/msgbuf.h"
 
 static const char prompt[] = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X: ";
 constexpr int promptlen = 52;
@@ -71,16 +73,16 @@ static void runcmd(const command *c)
     case after::stay:
         break;
     case after::redraw:
-        ms.menushown = 0;
+        scr.menushown = 0;
         break;
     case after::redraw_dos:
-        if (cfg.scrmode == 0) ms.menushown = 0;
+        if (conset.scrmode == 0) scr.menushown = 0;
         break;
     case after::redraw_noexpert:
-        if (!cfg.expert) ms.menushown = 0;
+        if (!cfg.expert) scr.menushown = 0;
         break;
     case after::redraw_noesc:
-        if (!esc) ms.menushown = 0;
+        if (!esc) scr.menushown = 0;
         break;
     }
 }
@@ -89,26 +91,26 @@ static void runcmd(const command *c)
 static void menupass()
 {
     int prow = cfg.expert ? 0 : 11;
-    if (ms.menushown == 0) cls(1);
-    if (!cfg.expert && ms.menushown == 0) drawmenu();
+    if (scr.menushown == 0) cls(1);
+    if (!cfg.expert && scr.menushown == 0) drawmenu();
     if (coreleft() < 4096) {
         snprintf(msgbuf, msgbufsize, "Warning, only %ld bytes of core left",
                  static_cast<long>(coreleft()));
         hitkey(msgbuf, hk_bottom | hk_nobell | hk_nowait);
     }
-    if (ms.menushown == 1) {
+    if (scr.menushown == 1) {
         curpos(promptlen, prow, 1);
     } else {
         curpos(0, prow, 1);
         putmsg(prompt, 1);
-        ms.menushown = 1;
+        scr.menushown = 1;
     }
     spaces(2, 1);
     spaces(-2, 1);
     int key = getkey();
-    ms.aborted = 0;
-    if (ms.belowused == 1) clreos(1);
-    ms.belowused = 1;
+    cbrk.aborted = 0;
+    if (scr.belowused == 1) clreos(1);
+    scr.belowused = 1;
     const command *c = findcmd(key);
     if (c)
         runcmd(c);

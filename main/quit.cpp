@@ -3,14 +3,15 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
+#include "main/program.h"
 #include "main/menu.h"
 #include "platform/pc.h"
+#include "console/conmode.h"
 
 void leave(int status)
 {
     rawmode(2);
-    cfg.scrmode = 0;
+    conset.scrmode = 0;
     setcolors(1);
     cls(1);
     pc_exit(status);

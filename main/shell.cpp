@@ -4,19 +4,19 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
 #include "main/menu.h"
 #include "platform/conio.h"
 #include "platform/shell.h"
+#include "console/conmode.h"
 
 void shellcmd()
 {
-    int mode = cfg.scrmode;
-    cfg.scrmode = 0;
+    int mode = conset.scrmode;
+    conset.scrmode = 0;
     setcolors(1);
-    cfg.scrmode = mode;
+    conset.scrmode = mode;
     cls(1);
-    ms.menushown = 0;
+    scr.menushown = 0;
     fputs("Loading secondary copy of COMMAND.COM, type EXIT to return to ZORVELIN\n", dos_stdout());
     rawmode(2);
     if (dos_shell() != 0) hitkey("Unable to load COMMAND.COM", hk_bottom | hk_nobell);

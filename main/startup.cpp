@@ -7,15 +7,16 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
+#include "main/program.h"
 #include "main/menu.h"
 #include "platform/conio.h"
 #include "platform/drivemap.h"
 #include "platform/env.h"
 #include "platform/heap.h"
 #include "platform/pc.h"
-
-mainstate ms;
+#include "console/conmode.h"
+#include "console/sysinfo.h"
+#include "console/onbreak.h"
 
 // Waits for the start of a new second; keeps the last reading in today.
 static void readclock()
@@ -25,9 +26,9 @@ static void readclock()
     int first = s;
     while (s == first)
         dos_gettime(&h, &m, &s, &hund);
-    ms.today.hour = h;
-    ms.today.min = m;
-    ms.today.sec = s;
+    sys.today.hour = h;
+    sys.today.min = m;
+    sys.today.sec = s;
 }
 
 // The date check: a year before 1988 asks whether to go on.
@@ -44,26 +45,26 @@ static void checkdate()
                 7);
         if (yesno(0) == 0) pc_exit(0);
     }
-    ms.today.year = y;
-    ms.today.month = mo;
-    ms.today.day = d;
+    sys.today.year = y;
+    sys.today.month = mo;
+    sys.today.day = d;
 }
 
 static void takeargs(int argc, char **argv)
 {
-    if (argc > 1 && argv[1][0] != '*') ms.cfgname = zstrdup(argv[1]);
+    if (argc > 1 && argv[1][0] != '*') cfg.cfgname = zstrdup(argv[1]);
     if (argc > 2) {
-        ms.dbarg = 1;
-        if (argv[2][0] != '*') ms.dbname = zstrdup(argv[2]);
+        cat.dbarg = 1;
+        if (argv[2][0] != '*') cat.dbname = zstrdup(argv[2]);
     }
 }
 
 void zmain(int argc, char **argv)
 {
-    ms.dosver = dos_version();
+    sys.dosver = dos_version();
     cat.nf = cat.nv = 0;
     cat.dirty = 0;
-    cfg.scrmode = 0;
+    conset.scrmode = 0;
     coninit();
     drivemap_init();
     FILE *out = dos_stdout();
@@ -79,6 +80,6 @@ void zmain(int argc, char **argv)
     takeargs(argc, argv);
     categories(0);
     configure(0);
-    ms.menushown = 0;
+    scr.menushown = 0;
     menuloop();
 }

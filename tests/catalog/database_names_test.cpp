@@ -7,6 +7,7 @@
 
 #include "catalog/filename.h"
 #include "platform/heap.h"
+#include "catalog/catalog.h"
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include "tests/catalog/dbfix.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
+#include "console/msgbuf.h"
 
 namespace
 {

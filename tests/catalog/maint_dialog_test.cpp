@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "index/remove.h"
 #include "catalog/maint.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/addrun.h"
+#include "catalog/catalog.h"
 
 using catbuild::disk;
 

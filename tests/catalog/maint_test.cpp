@@ -13,6 +13,7 @@
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
 #include "tests/index/idxfix.h"
+#include "catalog/catalog.h"
 
 using catbuild::disk;
 

@@ -8,12 +8,12 @@
 
 #include "config/config.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
 #include "platform/conio.h"
 #include "platform/heap.h"
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"
+#include "console/sysinfo.h"
 
 namespace
 {
@@ -440,7 +440,7 @@ TEST(confdlg, the_colour_labels_stand_in_their_own_attribute_and_the_gap_in_norm
     session s;
     s.keys = {"n"}; // no colour; the script ends at the dialog's first key
     screenshot sh = run_child(s, [] {
-        ms.dosver = dos_version();
+        sys.dosver = dos_version();
         coninit();
         colordlg();
     });
@@ -495,7 +495,7 @@ TEST(confdlg, the_default_limits_follow_the_free_heap)
         s.keys = {"Enter"};
         size_t free = c.free;
         screenshot sh = run_child(s, [free] {
-            ms.dosver = dos_version();
+            sys.dosver = dos_version();
             coninit();
             categories(0);
             heap_setbudget(heap_inuse() + free);

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "main/mainstate.h"
+#include "main/program.h"
 #include "platform/dosfile.h"
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"

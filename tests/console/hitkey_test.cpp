@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/console/keyfix.h"
+#include "console/screen.h"
 
 using keyfix::run;
 
@@ -35,9 +36,9 @@ TEST(hitkey, flags_choose_bell_place_and_wait)
                 curpos(10, 5, 1);
                 putmsg("PROMPT", 1);
                 clreol(1);
-                ms.belowused = 0;
+                scr.belowused = 0;
                 hitkey("Message", flags);
-                int below = ms.belowused;
+                int below = scr.belowused;
                 char k = static_cast<char>(getxkey());
                 return std::string(1, k) + " below=" + std::to_string(below);
             });

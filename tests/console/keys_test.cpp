@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tests/console/keyfix.h"
+#include "console/conmode.h"
 
 using keyfix::run;
 
@@ -95,7 +96,7 @@ TEST(getxkey, function_key_layout)
     for (int pfibm : {1, 0}) {
         SCOPED_TRACE(pfibm ? "IBM PC layout" : "plain layout");
         auto r = run(0, std::vector<std::string>(std::begin(keys), std::end(keys)), [pfibm] {
-            cfg.pfibm = pfibm;
+            conset.pfibm = pfibm;
             std::string out;
             for (int i = 0; i < 10; i++)
                 out += (i ? " " : "") + hex(getxkey());

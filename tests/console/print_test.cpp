@@ -7,6 +7,7 @@
 
 #include "catalog/catalog.h"
 #include "tests/console/screenfix.h"
+#include "console/msgbuf.h"
 
 using namespace screenfix;
 

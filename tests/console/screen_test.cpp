@@ -5,6 +5,8 @@
 #include <string>
 
 #include "tests/console/screenfix.h"
+#include "console/conmode.h"
+#include "console/screen.h"
 
 using namespace screenfix;
 
@@ -94,13 +96,13 @@ TEST(cls, clears_the_screen_and_the_menu_bookkeeping)
         SCOPED_TRACE(modename(mode));
         fresh(mode);
         fillrows(0, 24);
-        ms.menushown = ms.belowused = 1;
+        scr.menushown = scr.belowused = 1;
         cls(0);
-        EXPECT_EQ(ms.menushown, 1);
+        EXPECT_EQ(scr.menushown, 1);
         EXPECT_EQ(row(3)[0], 'd');
         cls(1);
-        EXPECT_EQ(ms.menushown, 0);
-        EXPECT_EQ(ms.belowused, 0);
+        EXPECT_EQ(scr.menushown, 0);
+        EXPECT_EQ(scr.belowused, 0);
         for (int r = 0; r < 25; r++)
             EXPECT_EQ(row(r), blankrow) << "row " << r;
         EXPECT_EQ(currow(), 0);
@@ -113,7 +115,7 @@ TEST(cls, direct_blanks_take_the_base_normal_attribute)
     for (int mode : {1, 2}) {
         SCOPED_TRACE(modename(mode));
         fresh(mode);
-        cfg.colortab[slot_normal] = {0, 7, 4}; // white on blue
+        conset.colortab[slot_normal] = {0, 7, 4}; // white on blue
         setcolors(0);
         setattr(slot_status); // a selected attribute does not colour the blanks
         cls(1);
@@ -161,13 +163,13 @@ TEST(scrollchk, text_past_the_last_cell_scrolls_one_row_first)
         fresh(mode);
         curpos(0, 1, 1);
         putmsg("SECOND", 1);
-        ms.menushown = 1;
+        scr.menushown = 1;
         curpos(75, 24, 1);
         putmsg("0123456789", 1);
         EXPECT_EQ(row(0).substr(0, 7), "SECOND ");
         EXPECT_EQ(row(23).substr(75), "01234");
         EXPECT_EQ(row(24), "56789" + std::string(75, ' '));
-        EXPECT_EQ(ms.menushown, 0);
+        EXPECT_EQ(scr.menushown, 0);
         EXPECT_EQ(currow(), 24);
         EXPECT_EQ(curcol(), 5);
     }
@@ -195,11 +197,11 @@ TEST(scrollchk, the_count_includes_markers_and_every_routine_checks)
             fresh(mode);
             curpos(0, 24, 1);
             putmsg("LAST", 1);
-            ms.menushown = 1;
+            scr.menushown = 1;
             curpos(75, 24, 1);
             c.write();
             EXPECT_EQ(row(23).substr(0, 4), c.scrolls ? "LAST" : "    ");
-            EXPECT_EQ(ms.menushown, c.scrolls ? 0 : 1);
+            EXPECT_EQ(scr.menushown, c.scrolls ? 0 : 1);
         }
     }
 }
@@ -260,7 +262,7 @@ TEST(attrof, pc_attribute_of_a_colour_slot)
     for (auto &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.slot.attrib << "/" << c.slot.fore << "/" << c.slot.back);
-        cfg.colortab[slot_hl] = c.slot;
+        conset.colortab[slot_hl] = c.slot;
         EXPECT_EQ(attrof(slot_hl), c.attr);
     }
 }
@@ -270,9 +272,9 @@ TEST(setattr, following_text_in_the_slots_colours)
     for (int mode : modes) {
         SCOPED_TRACE(modename(mode));
         fresh(mode);
-        cfg.colortab[slot_normal] = {0, 6, 4};
-        cfg.colortab[slot_hl] = {1, 3, 0};
-        cfg.colortab[slot_status] = {3, 2, 5};
+        conset.colortab[slot_normal] = {0, 6, 4};
+        conset.colortab[slot_hl] = {1, 3, 0};
+        conset.colortab[slot_status] = {3, 2, 5};
         setcolors(0);
         curpos(0, 3, 1);
         // Each slot's sequence is complete for these colours (attrib 0 resets).
@@ -301,9 +303,9 @@ TEST(setcolors, attribute_bytes_video_mode_and_colour_registers)
         SCOPED_TRACE(testing::Message()
                      << modename(c.mode) << " color " << c.color << " flag " << c.flag);
         fresh(c.mode);
-        cfg.color = c.color;
-        cfg.colortab[slot_normal] = {0, 2, 0};
-        cfg.colortab[slot_border] = {1, 4, 0}; // bright blue: 9
+        conset.color = c.color;
+        conset.colortab[slot_normal] = {0, 2, 0};
+        conset.colortab[slot_border] = {1, 4, 0}; // bright blue: 9
         vid.videomode = 0;
         vid.modectl = 0x55;
         vid.colsel = 0x55;
@@ -365,7 +367,7 @@ TEST(snow, retrace_waits_only_on_the_colour_adapter_when_asked)
             SCOPED_TRACE(testing::Message()
                          << modename(s.mode) << " snowchk " << s.snowchk << ": " << op.what);
             fresh(s.mode);
-            cfg.snowchk = s.snowchk;
+            conset.snowchk = s.snowchk;
             curpos(10, 5, 1);
             vid.status = 0;     // every read of 0x3DA toggles bits 0 and 3
             vid.modectl = 0x55; // the display-off/on writes land here

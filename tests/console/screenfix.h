@@ -9,10 +9,12 @@
 
 #include "config/config.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
 #include "platform/ansi.h"
 #include "platform/video.h"
 #include "platform/vstate.h"
+#include "console/conmode.h"
+#include "console/sysinfo.h"
+#include "console/onbreak.h"
 
 namespace screenfix
 {
@@ -29,11 +31,13 @@ inline void fresh(int mode, int rows = 25)
     video_reset();
     ansi_reset();
     cfg = config{};
-    ms = mainstate{};
+    conset = conmode{};
+    sys = sysinfo{};
+    cbrk = breakstate{};
     scr = screenstate{};
-    cfg.scrmode = mode;
-    cfg.vseg = mode == 1 ? monoseg : mode == 2 ? colorseg : 0;
-    cfg.rows = rows;
+    conset.scrmode = mode;
+    conset.vseg = mode == 1 ? monoseg : mode == 2 ? colorseg : 0;
+    conset.rows = rows;
     video_setrows(rows);
     coninit();
     setcolors(0);
@@ -42,7 +46,7 @@ inline void fresh(int mode, int rows = 25)
 // The adapter the current mode writes to (DOS output lands on the colour one).
 inline uint16_t seg()
 {
-    return cfg.scrmode == 1 ? monoseg : colorseg;
+    return conset.scrmode == 1 ? monoseg : colorseg;
 }
 
 inline uint16_t cell(int row, int col)
@@ -70,11 +74,11 @@ inline std::string row(int r)
 // Where the next character goes: vpos in the direct modes, the DOS cursor else.
 inline int currow()
 {
-    return cfg.scrmode == 0 ? ansi.row : scr.vpos / 160;
+    return conset.scrmode == 0 ? ansi.row : scr.vpos / 160;
 }
 inline int curcol()
 {
-    return cfg.scrmode == 0 ? ansi.col : scr.vpos % 160 / 2;
+    return conset.scrmode == 0 ? ansi.col : scr.vpos % 160 / 2;
 }
 
 // A memory stream put in place of outfp for the life of the object.

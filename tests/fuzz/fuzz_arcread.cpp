@@ -11,6 +11,7 @@
 #include "index/arcread.h"
 #include "platform/drivemap.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 namespace
 {

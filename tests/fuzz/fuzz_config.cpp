@@ -8,6 +8,8 @@
 #include "config/conffile.h"
 #include "console/input.h"
 #include "tests/fuzz/fuzzcon.h"
+#include "console/conmode.h"
+#include "config/config.h"
 
 namespace
 {
@@ -19,6 +21,7 @@ void defaults()
 {
     freelist(cfg.exceptions);
     cfg = config{};
+    conset = conmode{};
     categories(0);
     cat.maxfiles = 3000;
     cat.maxsubdirs = 600;
@@ -53,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         free(first);
         free(second);
     }
-    if (cfg.rows < 12 || cfg.rows > 50 || cfg.scrmode < 0 || cfg.scrmode > 2)
+    if (conset.rows < 12 || conset.rows > 50 || conset.scrmode < 0 || conset.scrmode > 2)
         abort(); // the console could not use these
     freelist(cfg.exceptions);
     cfg.exceptions = nullptr;

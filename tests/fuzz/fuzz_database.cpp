@@ -6,6 +6,7 @@
 
 #include "catalog/database.h"
 #include "tests/fuzz/fuzzcon.h"
+#include "catalog/catalog.h"
 
 namespace
 {

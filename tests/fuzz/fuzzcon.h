@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/keyq.h"
+#include "console/msgbuf.h"
 
 namespace fuzzcon
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main/mainstate.h"
+#include "main/program.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "platform/vstate.h"

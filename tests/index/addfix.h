@@ -13,6 +13,7 @@
 #include "platform/heap.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/addrun.h"
+#include "catalog/catalog.h"
 
 inline void adddisks()
 {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "config/config.h"
-#include "main/mainstate.h"
 #include "platform/drivemap.h"
 #include "platform/pc.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
 #include "tests/index/idxfix.h"
+#include "console/sysinfo.h"
 
 struct limits {
     uint16_t files = 400, subdirs = 60, disks = 20;
@@ -48,7 +48,7 @@ inline added runadd(const std::string &drives, const std::vector<std::string> &k
         screenfix::fresh(0);
         catbuild::fresh(l.files, l.subdirs, l.disks);
         if (l.prepare) l.prepare();
-        ms.today = {1988, 7, 1, 9, 0, 0};
+        sys.today = {1988, 7, 1, 9, 0, 0};
         cfg.arcinfo = l.arcinfo;
         snprintf(cfg.idxroot[1], sizeof cfg.idxroot[1], "%s:\\", l.second);
         snprintf(cfg.idxspec[1], sizeof cfg.idxspec[1], "%s:\\*.*", l.second);

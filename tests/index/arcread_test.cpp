@@ -10,6 +10,7 @@
 
 #include "index/arcread.h"
 #include "tests/index/idxfix.h"
+#include "catalog/catalog.h"
 
 namespace
 {

@@ -13,6 +13,7 @@
 
 #include "catalog/catalog.h"
 #include "platform/heap.h"
+#include "console/msgbuf.h"
 
 namespace catbuild
 {

@@ -8,6 +8,7 @@
 #include "index/diskadd.h"
 #include "tests/index/addfix.h"
 #include "tests/index/mdirwant.h"
+#include "catalog/catalog.h"
 
 TEST_F(diskadd_t, dir_listing_of_the_disk_or_one_spec)
 {

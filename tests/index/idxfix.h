@@ -14,6 +14,7 @@
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
+#include "console/conmode.h"
 
 namespace idxfix
 {
@@ -82,7 +83,7 @@ inline std::string readfile(const std::string &path)
 inline std::string screen()
 {
     std::string s;
-    for (int r = 0; r < cfg.rows; r++)
+    for (int r = 0; r < conset.rows; r++)
         s += screenfix::row(r) + "\n";
     return s;
 }

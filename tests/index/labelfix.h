@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "main/mainstate.h"
 #include "platform/conio.h"
 #include "platform/drivemap.h"
 #include "platform/pc.h"
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
+#include "console/sysinfo.h"
+#include "console/msgbuf.h"
 
 namespace labelfix
 {
@@ -33,7 +34,7 @@ inline screenshot run(const std::string &drives, const std::vector<std::string> 
         screenfix::fresh(0);
         static char buf[msgbufsize];
         msgbuf = buf;
-        ms.dosver = dosver;
+        sys.dosver = dosver;
         drivemap_reset();
         std::string out = body();
         curpos(0, 24, 1);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "index/names.h"
+#include "console/names.h"
 
 TEST(splitname, base_and_extension)
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "index/readychk.h"
+#include "console/readychk.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/labelfix.h"
 

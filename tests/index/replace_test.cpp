@@ -9,6 +9,7 @@
 #include "index/diskadd.h"
 #include "tests/index/addfix.h"
 #include "tests/index/mdirwant.h"
+#include "catalog/catalog.h"
 
 TEST_F(diskadd_t, catalogued_name_asks_to_replace)
 {

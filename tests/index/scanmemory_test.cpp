@@ -10,6 +10,8 @@
 #include "platform/heap.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/addrun.h"
+#include "console/onbreak.h"
+#include "catalog/catalog.h"
 
 namespace
 {
@@ -116,7 +118,7 @@ TEST_F(scanmemory_t, abort_flag_ends_every_directory_loop_in_catalogue_mode)
     // The flag set from the start: no directory yields an entry, and the
     // walk still reports the root and returns normally.
     added r = runadd("A=" + img, {}, [] {
-        ms.aborted = 1;
+        cbrk.aborted = 1;
         scan.cursub = 0;
         scan.linecount = 1;
         zorvfl("A:\\", 0);
@@ -129,7 +131,7 @@ TEST_F(scanmemory_t, abort_flag_ends_every_directory_loop_in_catalogue_mode)
 TEST_F(scanmemory_t, abort_flag_stops_the_display_listing_before_its_first_heading)
 {
     added r = runadd("A=" + img, {}, [] {
-        ms.aborted = 1;
+        cbrk.aborted = 1;
         scan.linecount = 1;
         zorvfl("A:\\", 1);
     });

@@ -11,6 +11,9 @@
 #include "tests/fixtures/images.h"
 #include "tests/index/idxfix.h"
 #include "tests/index/mdirwant.h"
+#include "console/conmode.h"
+#include "console/onbreak.h"
+#include "catalog/catalog.h"
 
 namespace
 {
@@ -51,7 +54,7 @@ class zorvfl_t : public ::testing::Test
         cat.nv = 0;
         scan.cursub = 0;
         scan.linecount = 1;
-        ms.aborted = 0;
+        cbrk.aborted = 0;
         zorvfl(root, display);
     }
 };
@@ -144,7 +147,7 @@ TEST_F(zorvfl_t, display_mode_lists_each_directory_under_its_spec)
         {"put ONE.TXT", "mkdir SUB", "put SUB/TWO.TXT", "put HID.TXT", "attrib +h HID.TXT"});
     walk("A=" + img, "A:\\", 1);
     std::vector<std::string> rows;
-    for (int r = 0; r < cfg.rows; r++) {
+    for (int r = 0; r < conset.rows; r++) {
         std::string t = screenfix::row(r);
         t.erase(t.find_last_not_of(' ') + 1);
         if (!t.empty()) rows.push_back(t);

@@ -11,6 +11,7 @@
 #include "platform/conio.h"
 #include "platform/pc.h"
 #include "tests/harness/session.h"
+#include "console/conmode.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ void show()
 TEST(rawmode, not_wanted_never_touches_the_console)
 {
     std::string t = trace([] {
-        cfg.wantraw = 0;
+        conset.wantraw = 0;
         show();
         rawmode(1);
         show();
@@ -57,7 +58,7 @@ TEST(rawmode, not_wanted_never_touches_the_console)
 TEST(rawmode, wanted_switches_and_gives_back_the_first_state)
 {
     std::string t = trace([] {
-        cfg.wantraw = 1;
+        conset.wantraw = 1;
         rawmode(1);
         show();
         rawmode(0);
@@ -76,7 +77,7 @@ TEST(rawmode, raw_again_after_the_shell)
     // are switched all the same.
     std::string t = trace(
         [] {
-            cfg.wantraw = 1;
+            conset.wantraw = 1;
             rawmode(1);
             shellcmd();
             curpos(0, 0, 1);

@@ -16,6 +16,7 @@
 #include "tests/harness/probe.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/session.h"
+#include "console/onbreak.h"
 
 namespace
 {

@@ -1,8 +1,10 @@
 // The pauses of screen output: "--More--", the end-of-report wait and "What?".
 #include <gtest/gtest.h>
 
-#include "report/paging.h"
+#include "console/paging.h"
 #include "tests/console/keyfix.h"
+#include "console/onbreak.h"
+#include "console/screen.h"
 
 using keyfix::run;
 
@@ -21,11 +23,11 @@ TEST(morewait, pauses_then_clears_and_ctrl_c_aborts)
             SCOPED_TRACE(std::string(screenfix::modename(mode)) + ": " + c.keys[0]);
             auto r = run(mode, c.keys, [] {
                 putline("a listing line", 1);
-                ms.menushown = 1;
+                scr.menushown = 1;
                 morewait();
-                int shown = ms.menushown;
+                int shown = scr.menushown;
                 char next = static_cast<char>(getxkey());
-                return "aborted=" + std::to_string(ms.aborted) + " next=" + next +
+                return "aborted=" + std::to_string(cbrk.aborted) + " next=" + next +
                        (shown ? " menu" : "");
             });
             EXPECT_EQ(r.value, c.value);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "report/wildmatch.h"
+#include "catalog/wildmatch.h"
 
 namespace
 {

@@ -1,16 +1,16 @@
 // readychk: is there a readable disk in the drive of a path? Fixed disks are
 // taken as ready; removable ones are probed by reading logical sector 1, and
 // the user may retry after a DOS error.
-#include "index/readychk.h"
+#include "console/readychk.h"
 
 #include <cstdio>
 
-#include "catalog/catalog.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
 #include "platform/dosdisk.h"
 #include "platform/heap.h"
+#include "console/sysinfo.h"
+#include "console/msgbuf.h"
 
 constexpr int sectorbuf = 1024;
 
@@ -24,7 +24,7 @@ static int pathdrive(const char *path)
 // 0: fixed (no probe needed), 1: removable, -1: the query failed (message shown).
 static int removable(int drive)
 {
-    if (ms.dosver <= 330) return 1;
+    if (sys.dosver <= 330) return 1;
     int fixed = 0;
     if (dos_isfixed(drive + 1, &fixed) != 0) {
         hitkey("IOCTL error checking for removability", 0);

@@ -17,6 +17,3 @@ int instr(const char *literal, const char *text);
 // 1 when some node of the list matches both the base name and the extension.
 // An empty list matches nothing.
 int speclistmatch(const specnode *list, const char *name, const char *ext);
-
-// 1 when the file is caught by the configured exceptions list.
-int isexception(const char *name, const char *ext);

@@ -1,9 +1,9 @@
 // The wildcard matcher and the tests of file-spec lists built on it. It runs once per
 // file per criterion over the whole file table, so it allocates and copies
 // nothing and stops at the first mismatch.
-#include "report/wildmatch.h"
+#include "catalog/wildmatch.h"
 
-#include "config/config.h"
+#include "console/input.h"
 
 static char upper(char c)
 {
@@ -45,9 +45,4 @@ int speclistmatch(const specnode *list, const char *name, const char *ext)
     for (const specnode *n = list; n; n = n->next)
         if (wildmatch(n->name, name) && wildmatch(n->ext, ext)) return 1;
     return 0;
-}
-
-int isexception(const char *name, const char *ext)
-{
-    return speclistmatch(cfg.exceptions, name, ext);
 }

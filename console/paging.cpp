@@ -1,10 +1,10 @@
 // The pauses of screen output: "--More--", the end of a report, and "What?".
-#include "report/paging.h"
+#include "console/paging.h"
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/mainstate.h"
 #include "platform/conio.h"
+#include "console/onbreak.h"
 
 void morewait()
 {
@@ -12,7 +12,7 @@ void morewait()
     synccur(1);
     // The whole key is taken, so an extended key leaves no scan code behind
     // to be read as the answer to the next pause.
-    if (getxkey() == ctl('C')) ms.aborted = 1;
+    if (getxkey() == ctl('C')) cbrk.aborted = 1;
     cls(1);
 }
 

@@ -1,6 +1,6 @@
 // Name helpers: NAME.EXT into base and extension, and the clean-up of names
 // found by directory and label searches.
-#include "index/names.h"
+#include "console/names.h"
 
 #include <cstring>
 

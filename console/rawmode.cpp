@@ -2,10 +2,9 @@
 // standard output and given back as it was found.
 #include <cstdint>
 
-#include "config/config.h"
+#include "console/conmode.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "main/menu.h"
 #include "platform/conio.h"
 
 struct rawstate {
@@ -14,9 +13,11 @@ struct rawstate {
 };
 static rawstate raw;
 
+conmode conset;
+
 void rawmode(int mode)
 {
-    if ((mode == 2 && !raw.saved) || (mode != 2 && !cfg.wantraw)) return;
+    if ((mode == 2 && !raw.saved) || (mode != 2 && !conset.wantraw)) return;
     uint16_t info;
     if (dos_getdevinfo(1, &info) != 0) {
         hitkey("Error getting raw/cooked mode", 0);

@@ -2,7 +2,7 @@
 // wrong answer.
 #pragma once
 
-// "--More--", one key without echo (Ctrl-C sets ms.aborted), then a cleared screen.
+// "--More--", one key without echo (Ctrl-C sets cbrk.aborted), then a cleared screen.
 void morewait();
 
 // "Hit any key for main menu..." and one key without echo.

@@ -1,0 +1,4 @@
+// The selection state.
+#include "report/select.h"
+
+selstate sel;
