@@ -1,0 +1,58 @@
+// The lines of the file listings: the file line and the ID-record line, the
+// placement of comment and category, writing one entry, and the page heading
+// listhdr.
+#pragma once
+#include <cstdint>
+
+struct filerec;
+
+// The six numbers of a packed DOS date and time.
+struct dtparts {
+    int day, month, year; // year: two digits
+    int hour, min, sec;
+};
+
+// Month names, index 0 "illegal month", 1..12 "January".."December".
+extern const char *const monthname[13];
+
+struct liststate {
+    int kind = 0;        // the report kind (0..5), for the report title
+    int lines = 0;       // lines used on the current page, headings included
+    int page = 1;        // number of the next page title
+    int linelen = 0;     // length of the built line, margin not counted
+    int comown = 0;      // the comment goes on a line of its own
+    int catown = 0;      // the category goes on a line of its own
+    int previdx = -1;    // file printed last, -1 before the first line
+    int blanks = 0;      // empty lines when the first sort key changes
+};
+extern liststate lst;
+
+// Splits a packed date and time.
+dtparts unpackdt(uint16_t date, uint16_t time);
+
+// Puts the three date parts of d into config's datefields (for dateorder).
+void setdatefields(const dtparts &d);
+
+// The name, duplicate, size, date and time columns' total width.
+int infowidth();
+
+// Builds the line of file i into msgbuf: the file line (or export record
+// without its comment and category), or for an ID record the ID-record line.
+void buildline(uint16_t i);
+
+// Placement of comment and category for file i (own lines or not, per
+// oneline/truncate/pagewidth) and the page break before the entry when the
+// page would overflow. Returns 1 when the stream failed.
+int placeentry(uint16_t i, int toscreen);
+
+// Writes the built line of file i with the margin, its comment and category.
+// Returns 1 when the stream failed.
+int writeentry(uint16_t i, int toscreen);
+
+// Starts a page: lines to 2 (3 with a report title) and, with headers, the
+// page break, title, report title and column headings; page grows by 1.
+void listhdr(int toscreen, int kind);
+
+// The title name: the upper-cased name and extension of cat.dbname when
+// cat.dbknown is set (".DIR" when it has none), else "ZORVELIN".
+void titlename(char *out, int size);

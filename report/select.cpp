@@ -1,4 +1,0 @@
-// The selection state.
-#include "report/select.h"
-
-selstate sel;
