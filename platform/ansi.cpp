@@ -43,7 +43,7 @@ void scrollup()
 {
     uint16_t *c = cells();
     int n = rows();
-    memmove(c, c + ncols, sizeof(uint16_t) * ncols * (n - 1));
+    memmove(c, c + ncols, sizeof(uint16_t) * size_t(ncols * (n - 1)));
     fill((n - 1) * ncols, n * ncols, blankcell());
 }
 

@@ -287,7 +287,7 @@ struct fatimg : drvsrc {
         int field = vol->fattype == 32 ? label32_at : label16_at;
         int rc = vol->writeat(uint64_t(field), name, 11);
         if (rc == 0 && vol->backupboot)
-            rc = vol->writeat(uint64_t(vol->backupboot) * vol->bps + field, name, 11);
+            rc = vol->writeat(uint64_t(vol->backupboot) * vol->bps + uint64_t(field), name, 11);
         return rc;
     }
 

@@ -74,7 +74,7 @@ bool fromdos1(fatvol &v, const uint8_t *fat)
         v.fatsz = g.fatsz;
         v.rootents = g.rootents;
         v.totalsecs = g.sectors;
-        v.rootstart = 1 + 2 * g.fatsz;
+        v.rootstart = 1 + 2 * uint32_t(g.fatsz);
         v.datastart = v.rootstart + g.rootents * 32 / 512;
         v.clusters = (v.totalsecs - v.datastart) / v.spc;
         v.fattype = 12;
@@ -172,7 +172,7 @@ int fatvol::mount(const std::string &path, uint64_t off, bool ro)
     }
     uint64_t fatbytes = uint64_t(fatsz) * bps;
     if (fatbytes > maxfatbytes) return abserr_badmedia;
-    uint64_t entries = fattype == 12 ? fatbytes * 2 / 3 : fatbytes * 8 / fattype;
+    uint64_t entries = fattype == 12 ? fatbytes * 2 / 3 : fatbytes * 8 / uint64_t(fattype);
     if (entries < 3) return abserr_badmedia;
     if (uint64_t(clusters) + 2 > entries) clusters = uint32_t(entries - 2);
     if (fattype == 32 && !validcluster(rootclus)) return abserr_badmedia;

@@ -36,7 +36,8 @@ bool host_to_cp437(const std::string &utf8, std::string *out)
 std::string cp437_to_host(const std::string &cp)
 {
     std::string out;
-    for (unsigned char c : cp) {
+    for (char ch : cp) {
+        unsigned char c = static_cast<unsigned char>(ch);
         char32_t u = c < 0x80 ? c : cp437_to_unicode(c);
         if (u < 0x80) {
             out += static_cast<char>(u);
@@ -121,8 +122,10 @@ bool valid83(const std::string &cp)
     std::string ext = dot == std::string::npos ? "" : cp.substr(dot + 1);
     if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
     if (dot != std::string::npos && ext.empty()) return false;
-    for (unsigned char c : base + ext)
+    for (char ch : base + ext) {
+        unsigned char c = static_cast<unsigned char>(ch);
         if (!dosnamechar(c) || cpupper(c) != c) return false;
+    }
     return true;
 }
 
@@ -130,7 +133,8 @@ bool valid83(const std::string &cp)
 static std::string aliaspart(const std::string &s, size_t max)
 {
     std::string out;
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        unsigned char c = static_cast<unsigned char>(ch);
         if (out.size() == max) break;
         if (c == ' ' || c == '.') continue;
         char u = static_cast<char>(cpupper(c));

@@ -52,7 +52,7 @@ void drain(keydecoder *kd, sink &s)
     int k = 0;
     while (k < kd->nqueue && s.n < s.room)
         s.out[s.n++] = kd->queue[k++];
-    memmove(kd->queue, kd->queue + k, (kd->nqueue - k) * sizeof kd->queue[0]);
+    memmove(kd->queue, kd->queue + k, size_t(kd->nqueue - k) * sizeof kd->queue[0]);
     kd->nqueue -= k;
 }
 
@@ -94,7 +94,8 @@ int utf8(const unsigned char *p, int n, bool final, sink &s)
 const termkey *find_tkey(const keydecoder *kd, const unsigned char *p, int len)
 {
     for (const termkey &t : kd->tkeys)
-        if (static_cast<int>(t.seq.size()) == len && memcmp(t.seq.data(), p, len) == 0) return &t;
+        if (static_cast<int>(t.seq.size()) == len && memcmp(t.seq.data(), p, size_t(len)) == 0)
+            return &t;
     return nullptr;
 }
 
@@ -130,11 +131,11 @@ int odd_string(const keydecoder *kd, const unsigned char *p, int n, bool final, 
     bool prefix = false;
     for (const termkey &t : kd->odd) {
         int len = static_cast<int>(t.seq.size());
-        if (n >= len && memcmp(t.seq.data(), p, len) == 0) {
+        if (n >= len && memcmp(t.seq.data(), p, size_t(len)) == 0) {
             s.put(key_code(t.key, 0));
             return len;
         }
-        if (n < len && memcmp(t.seq.data(), p, n) == 0) prefix = true;
+        if (n < len && memcmp(t.seq.data(), p, size_t(n)) == 0) prefix = true;
     }
     return prefix && !final ? -1 : 0;
 }
@@ -200,7 +201,7 @@ void run(keydecoder *kd, bool final, sink &s)
             used = kd->nheld; // cannot happen with the limits above; never stall
         }
         kd->nheld -= used;
-        memmove(kd->held, kd->held + used, kd->nheld);
+        memmove(kd->held, kd->held + used, size_t(kd->nheld));
     }
 }
 

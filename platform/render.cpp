@@ -67,7 +67,8 @@ void putglyph(renderer &r, uint16_t cell, bool mono, std::string &out)
 void drawnotice(renderer &r, int rows, std::string &out)
 {
     std::string text = render_notice(rows);
-    if (static_cast<int>(text.size()) > r.termcols) text.resize(r.termcols > 0 ? r.termcols : 0);
+    if (static_cast<int>(text.size()) > r.termcols)
+        text.resize(size_t(r.termcols > 0 ? r.termcols : 0));
     moveto(r, r.termrows - 1, 0, out);
     selectsgr(r, "\x1b[0;7m", out);
     out += text;
@@ -145,7 +146,7 @@ void render(renderer &r, const rscreen &s, std::string &out)
     }
     for (int row = 0; row < rows; row++) {
         for (int col = 0; col < cols; col++) {
-            int i = row * ncols + col;
+            size_t i = size_t(row * ncols + col);
             uint32_t want = s.cells[i] | known;
             if (r.drawn[i] == want) continue;
             // A short run of unchanged cells is cheaper to send again than
@@ -160,7 +161,7 @@ void render(renderer &r, const rscreen &s, std::string &out)
     }
     // Rows the notice or an earlier, taller screen left behind are redrawn
     // once they belong to the screen again.
-    for (int i = rows * ncols; i < maxrows * ncols; i++)
+    for (size_t i = size_t(rows * ncols); i < r.drawn.size(); i++)
         r.drawn[i] = 0;
     if (small && r.notice != s.rows && r.termrows > 0) {
         drawnotice(r, s.rows, out);

@@ -105,7 +105,7 @@ void onsignal(int sig, void (*fn)(int), int flags)
 void installsignals()
 {
     for (int sig : fatalsignals)
-        onsignal(sig, onfatal, SA_RESETHAND | SA_NODEFER);
+        onsignal(sig, onfatal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
     onsignal(SIGWINCH, onwinch, SA_RESTART);
     onsignal(SIGINT, onint, SA_RESTART);
     onsignal(SIGTSTP, onstop, SA_RESTART);
