@@ -1,144 +1,174 @@
-// The command table of the main menu: key, guard, action, and what happens
-// to the menu afterwards. Keys without a row answer "What?".
-#include "index/remove.h"
+// The main menu's command table, the option prompt built from it, and the
+// checks the compiler makes on it.
+#include <array>
+
 #include "main/commands.h"
 
 #include "catalog/database.h"
 #include "catalog/maint.h"
+#include "catalog/stats.h"
 #include "config/config.h"
 #include "console/input.h"
-#include "console/screen.h"
+#include "console/paging.h"
 #include "index/diskadd.h"
 #include "index/label.h"
+#include "index/remove.h"
 #include "main/menu.h"
-#include "console/paging.h"
-#include "console/conmode.h"
-#include "catalog/stats.h"
 
-static int cmd_label()
-{
-    labelcmd();
-    return 0;
-}
-
-static int cmd_stats()
-{
-    statistics();
-    return 0;
-}
-
-static int cmd_expert()
-{
-    cfg.expert = !cfg.expert;
-    return 0;
-}
-
-static int cmd_quit()
-{
-    quitcmd(0);
-    return 0;
-}
-
-static int cmd_quickquit()
-{
-    quitcmd(1);
-    return 0;
-}
-
-static int cmd_shell()
-{
-    shellcmd();
-    return 0;
-}
-
-static int cmd_categories()
-{
-    categories(1);
-    return 0;
-}
-
-static int cmd_load()
-{
-    getzor();
-    return 0;
-}
-
-static int cmd_drives()
-{
-    newline(1);
-    askdrives();
-    if (!cfg.expert) mainwait();
-    return 0;
-}
-
-static int cmd_configure()
-{
-    configure(1);
-    return 0;
-}
-
-static int cmd_save()
-{
-    savezor();
-    return 0;
-}
-
-static int cmd_add()
-{
-    diskadd(0, 0);
-    return 0;
-}
-
-static int cmd_dummy()
-{
-    diskadd(1, 0);
-    return 0;
-}
-
-static int cmd_dir()
-{
-    return dirlist();
-}
-
-static int cmd_rename()
-{
-    renamecmd(1);
-    return 0;
-}
-
-static int cmd_renamemixed()
-{
-    renamecmd(0);
-    return 0;
-}
-
-static int cmd_remove()
-{
-    if (conset.scrmode == 0) scr.menushown = 0;
-    removecmd();
-    return 0;
-}
-
+// The rows whose exec is cmd_notbuilt (B C F ^F P U ^U V ^V) are the
+// commands still to come; their guard and state columns are final.
 // clang-format off
-const command commands[] = {
-    // key      guard          action          after
-    {'A',       guard::none,   cmd_add,        after::redraw_dos},
-    {ctl('A'),  guard::none,   cmd_dummy,      after::redraw_dos},
-    {'D',       guard::none,   cmd_stats,      after::stay},
-    {ctl('D'),  guard::none,   cmd_dir,        after::redraw_noesc},
-    {'E',       guard::none,   cmd_categories, after::redraw},
-    {'G',       guard::none,   cmd_load,       after::stay},
-    {'I',       guard::none,   cmd_drives,     after::redraw_noexpert},
-    {'L',       guard::none,   cmd_label,      after::stay},
-    {'N',       guard::disks,  cmd_rename,     after::stay},
-    {ctl('N'),  guard::disks,  cmd_renamemixed, after::stay},
-    {'O',       guard::none,   cmd_configure,  after::redraw},
-    {'Q',       guard::none,   cmd_quit,       after::stay},
-    {ctl('Q'),  guard::none,   cmd_quickquit,  after::stay},
-    {'R',       guard::disks,  cmd_remove,     after::stay},
-    {'S',       guard::none,   cmd_shell,      after::redraw},
-    {'W',       guard::wsave,  cmd_save,       after::stay},
-    {'X',       guard::none,   cmd_expert,     after::redraw},
-    {0,         guard::none,   nullptr,        after::stay},
+constexpr cmd_entry cmd_table[] = {
+    {.key = 'A',      .text = "A - \fA\tdd disks",                     .at = place::left,
+     .exec = run<diskadd>, .arg = {0, 0}, .then = after::redraw_dos},
+    {.key = ctl('A'), .text = " (\f^A\t add dummy entries)",           .at = place::inline_,
+     .exec = run<diskadd>, .arg = {1, 0}, .then = after::redraw_dos},
+    {.key = 'B',      .text = "B - list files not \fB\tacked up",      .at = place::left,
+     .need = guard::files, .skipid = 1,
+     .exec = cmd_notbuilt, .arg = {3}, .then = after::redraw},
+    {.key = 'C',      .text = "C - add or modify \fC\tomments for files", .at = place::left,
+     .need = guard::files, .skipid = 0,
+     .exec = cmd_notbuilt, .then = after::redraw},
+    {.key = 'D',      .text = "D - \fD\tisplay statistics",            .at = place::left,
+     .exec = run<statistics>, .then = after::stay},
+    {.key = ctl('D'), .text = " (\f^D\t - DIR)",                       .at = place::inline_,
+     .exec = run<dirlist>, .then = after::redraw_noesc},
+    {.key = 'E',      .text = "E - change pr\fE\tdefined categories",  .at = place::left,
+     .exec = run<categories>, .arg = {1}, .then = after::redraw},
+    {.key = 'F',      .text = "F - \fF\tind a file",                   .at = place::left,
+     .need = guard::files, .skipid = 0,
+     .exec = cmd_notbuilt, .arg = {0}, .then = after::redraw},
+    {.key = ctl('F'), .text = " (\f^F\t quick find)",                  .at = place::inline_,
+     .need = guard::files, .skipid = 0,
+     .exec = cmd_notbuilt, .arg = {1}, .then = after::redraw},
+    {.key = 'G',      .text = "G - \fG\tet a database from disk",      .at = place::left,
+     .exec = run<getzor>, .then = after::stay},
+    {.key = 'I',      .text = "I - \fI\tndexing drives (now \001, \002)", .at = place::left,
+     .before = first::newline,
+     .exec = run<askdrives>, .then = after::wait_noexpert},
+    {.key = 'L',      .text = "L - \fL\tabel a disk on drive \003",    .at = place::left,
+     .exec = run<labelcmd>, .then = after::stay},
+    {.key = 'N',      .text = "N - re\fN\tame a disk",                 .at = place::left,
+     .need = guard::disks,
+     .exec = run<renamecmd>, .arg = {1}, .then = after::stay},
+    {.key = ctl('N'), .text = " (\f^N\t mixed case)",                  .at = place::inline_,
+     .need = guard::disks,
+     .exec = run<renamecmd>, .arg = {0}, .then = after::stay},
+    {.key = 'O',      .text = "O - change c\fO\tnfiguration info",     .at = place::right,
+     .exec = run<configure>, .arg = {1}, .then = after::redraw},
+    {.key = 'P',      .text = "P - \fP\trint (and sort)",              .at = place::right,
+     .need = guard::files, .skipid = 0,
+     .exec = cmd_notbuilt, .arg = {2}, .then = after::redraw},
+    {.key = 'Q',      .text = "Q - \fQ\tuit",                          .at = place::right,
+     .exec = run<quitcmd>, .arg = {0}, .then = after::stay},
+    {.key = ctl('Q'), .text = " (\f^Q\t quick)",                       .at = place::inline_,
+     .exec = run<quitcmd>, .arg = {1}, .then = after::stay},
+    {.key = 'R',      .text = "R - \fR\temove disks from database",    .at = place::right,
+     .need = guard::disks, .before = first::redraw_dos,
+     .exec = run<removecmd>, .then = after::stay},
+    {.key = 'S',      .text = "S - push to DO\fS\t",                   .at = place::right,
+     .exec = run<shellcmd>, .then = after::redraw},
+    {.key = 'U',      .text = "U - d\fU\tplicate files",               .at = place::right,
+     .need = guard::files, .skipid = 1,
+     .exec = cmd_notbuilt, .arg = {4}, .then = after::redraw},
+    {.key = ctl('U'), .text = " (\f^U\t - Unique)",                    .at = place::inline_,
+     .need = guard::files, .skipid = 1,
+     .exec = cmd_notbuilt, .arg = {5}, .then = after::redraw},
+    {.key = 'V',      .text = "V - List \fV\tolumes",                  .at = place::right,
+     .need = guard::disks,
+     .exec = cmd_notbuilt, .arg = {0}, .then = after::redraw},
+    {.key = ctl('V'), .text = " (\f^V\t quick)",                       .at = place::inline_,
+     .need = guard::disks, .volsort = 0,
+     .exec = cmd_notbuilt, .arg = {1}, .then = after::redraw},
+    {.key = 'W',      .text = "W - \fW\trite database to disk",        .at = place::right,
+     .need = guard::wsave,
+     .exec = run<savezor>, .then = after::stay},
+    {.key = 'X',      .text = "X - toggle e\fX\tpert mode",            .at = place::right,
+     .exec = run<expertcmd>, .then = after::redraw},
 };
 // clang-format on
+
+const int cmd_count = static_cast<int>(std::size(cmd_table));
+
+// Each key has one row.
+constexpr bool keysunique()
+{
+    for (const cmd_entry &a : cmd_table)
+        for (const cmd_entry *b = &a + 1; b != std::end(cmd_table); b++)
+            if (a.key == b->key) return false;
+    return true;
+}
+static_assert(keysunique(), "two rows with the same key");
+
+// Each row has an action, and an inline text continues an item.
+constexpr bool rowscomplete()
+{
+    place prev = place::none;
+    for (const cmd_entry &c : cmd_table) {
+        if (!c.exec || c.key == 0) return false;
+        if ((c.at == place::none) != (c.text == nullptr)) return false;
+        if (c.at == place::inline_ && prev == place::none) return false;
+        if (c.at != place::inline_) prev = c.at;
+    }
+    return true;
+}
+static_assert(rowscomplete(), "a row without an action, or a text without a place");
+
+// The menu has ten lines, each led by a left item.
+constexpr int items(place at)
+{
+    int n = 0;
+    for (const cmd_entry &c : cmd_table)
+        n += c.at == at;
+    return n;
+}
+static_assert(items(place::left) == 10 && items(place::right) <= 10);
+
+constexpr bool isletter(int key)
+{
+    return key >= 'A' && key <= 'Z';
+}
+
+constexpr char prompthead[] = "Enter option ";
+
+// "Enter option ", the letter keys in table order with commas, ": ".
+constexpr int promptsize()
+{
+    int n = static_cast<int>(std::size(prompthead)) - 1;
+    for (const cmd_entry &c : cmd_table)
+        n += isletter(c.key) ? 2 : 0;
+    return n - 1 + 2;
+}
+static_assert(promptsize() == promptlen, "the cursor waits behind the prompt");
+
+constexpr std::array<char, promptlen + 1> makeprompt()
+{
+    std::array<char, promptlen + 1> p{};
+    size_t n = 0;
+    for (const char *s = prompthead; *s; s++)
+        p[n++] = *s;
+    for (const cmd_entry &c : cmd_table) {
+        if (!isletter(c.key)) continue;
+        if (n > std::size(prompthead) - 1) p[n++] = ',';
+        p[n++] = static_cast<char>(c.key);
+    }
+    p[n++] = ':';
+    p[n++] = ' ';
+    return p;
+}
+
+constexpr std::array<char, promptlen + 1> promptbuf = makeprompt();
+const char *const cmd_prompt = promptbuf.data();
+
+const cmd_entry *cmd_find(int key)
+{
+    for (const cmd_entry &c : cmd_table)
+        if (c.key == key) return &c;
+    return nullptr;
+}
+
+int cmd_notbuilt(const cmd_entry *)
+{
+    what();
+    return 0;
+}

@@ -13,44 +13,6 @@
 #include "console/onbreak.h"
 #include "console/msgbuf.h"
 
-static const char prompt[] = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X: ";
-constexpr int promptlen = 52;
-
-static void drawmenu()
-{
-    putmsg("Options: A - \fA\tdd disks (\f^A\t add dummy entries) O - change c\fO\tnfiguration "
-           "info\n",
-           1);
-    putmsg("         B - list files not \fB\tacked up         P - \fP\trint (and sort)\n", 1);
-    putmsg("         C - add or modify \fC\tomments for files Q - \fQ\tuit (\f^Q\t quick)\n", 1);
-    putmsg("         D - \fD\tisplay statistics (\f^D\t - DIR)    R - \fR\temove disks from "
-           "database\n",
-           1);
-    putmsg("         E - change pr\fE\tdefined categories     S - push to DO\fS\t\n", 1);
-    putmsg("         F - \fF\tind a file (\f^F\t quick find)      U - d\fU\tplicate files (\f^U\t "
-           "- Unique)\n",
-           1);
-    putmsg("         G - \fG\tet a database from disk         V - List \fV\tolumes (\f^V\t "
-           "quick)\n",
-           1);
-    putmsg("         I - \fI\tndexing drives (now ", 1);
-    putch(cfg.idxroot[0][0], 1);
-    putmsg(", ", 1);
-    putch(cfg.idxroot[1][0], 1);
-    putmsg(")       W - \fW\trite database to disk\n", 1);
-    putmsg("         L - \fL\tabel a disk on drive ", 1);
-    puthl(cfg.idxroot[0][0]);
-    putmsg("          X - toggle e\fX\tpert mode\n", 1);
-    putmsg("         N - re\fN\tame a disk (\f^N\t mixed case)\n", 1);
-}
-
-static const command *findcmd(int key)
-{
-    for (const command *c = commands; c->key != 0; c++)
-        if (c->key == key) return c;
-    return nullptr;
-}
-
 // Applies the guard; returns 1 when the command must not run.
 static int guarded(guard need)
 {
@@ -65,11 +27,23 @@ static int guarded(guard need)
     return 0;
 }
 
-static void runcmd(const command *c)
+static void dofirst(first before)
 {
-    if (guarded(c->need)) return;
-    int esc = c->run();
-    switch (c->then) {
+    switch (before) {
+    case first::none:
+        break;
+    case first::newline:
+        newline(1);
+        break;
+    case first::redraw_dos:
+        if (conset.scrmode == 0) scr.menushown = 0;
+        break;
+    }
+}
+
+static void doafter(after then, int esc)
+{
+    switch (then) {
     case after::stay:
         break;
     case after::redraw:
@@ -78,13 +52,28 @@ static void runcmd(const command *c)
     case after::redraw_dos:
         if (conset.scrmode == 0) scr.menushown = 0;
         break;
-    case after::redraw_noexpert:
-        if (!cfg.expert) scr.menushown = 0;
+    case after::wait_noexpert:
+        if (cfg.expert) break;
+        mainwait();
+        scr.menushown = 0;
         break;
     case after::redraw_noesc:
         if (!esc) scr.menushown = 0;
         break;
     }
+}
+
+// Runs row c: guard, what comes first, the action, what comes after. A row
+// not built yet answers as a key without a row: no guard, the menu stays.
+static void runcmd(const cmd_entry *c)
+{
+    if (c->exec == cmd_notbuilt) {
+        cmd_notbuilt(c);
+        return;
+    }
+    if (guarded(c->need)) return;
+    dofirst(c->before);
+    doafter(c->then, c->exec(c));
 }
 
 // One pass of the loop: menu, prompt, key, command.
@@ -102,7 +91,7 @@ static void menupass()
         curpos(promptlen, prow, 1);
     } else {
         curpos(0, prow, 1);
-        putmsg(prompt, 1);
+        putmsg(cmd_prompt, 1);
         scr.menushown = 1;
     }
     spaces(2, 1);
@@ -111,7 +100,7 @@ static void menupass()
     cbrk.aborted = 0;
     if (scr.belowused == 1) clreos(1);
     scr.belowused = 1;
-    const command *c = findcmd(key);
+    const cmd_entry *c = cmd_find(key);
     if (c)
         runcmd(c);
     else

@@ -1,4 +1,4 @@
-// The main menu: the loop, its command table, and the commands of the main program.
+// The main menu: the loop, and the commands the main program itself carries.
 #pragma once
 
 [[noreturn]] void menuloop();
@@ -6,3 +6,4 @@
 // The commands the main program itself carries.
 void quitcmd(int quick); // Q (0), ^Q (1)
 void shellcmd();         // S
+void expertcmd();        // X

@@ -141,9 +141,8 @@ TEST(menu, guards_of_an_empty_catalogue)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
-        bool built = false;
-        for (const command *k = commands; k->key; k++)
-            built = built || k->key == c.key;
+        const cmd_entry *row = cmd_find(c.key);
+        bool built = row && row->exec != cmd_notbuilt;
         screenshot r = runmenu({c.name});
         ASSERT_TRUE(r.script_ended);
         // A command not built yet answers like any other unknown key.
