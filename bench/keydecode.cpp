@@ -60,7 +60,7 @@ result run(const char *term, const std::string &stream, size_t chunk)
         secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } while (secs < 1.0);
     kd_free(kd);
-    return {keys / secs, bytes / secs / 1e6};
+    return {static_cast<double>(keys) / secs, static_cast<double>(bytes) / secs / 1e6};
 }
 
 } // namespace

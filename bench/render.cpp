@@ -17,8 +17,8 @@ std::vector<uint16_t> menuscreen()
 {
     std::vector<uint16_t> cells(maxrows * ncols, 0x0720);
     auto put = [&](int row, int col, const std::string &t, uint8_t attr) {
-        for (size_t i = 0; i < t.size() && col + i < ncols; i++)
-            cells[row * ncols + col + i] =
+        for (size_t i = 0; i < t.size() && size_t(col) + i < ncols; i++)
+            cells[size_t(row * ncols + col) + i] =
                 static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(t[i]));
     };
     put(0, 0, std::string(80, ' '), 0x70);

@@ -96,10 +96,28 @@ TEST(database, texts_lose_bit_7_and_keep_254_characters)
     }
 }
 
-// A damaged file in a headless child: the messages on the screen, then the
-// catalogue's counts written under them.
+// A damaged file in a headless child: the messages on the screen; readdb's
+// result and the catalogue's counts come back as values.
 namespace
 {
+
+// The catalogue's counts and the root entry's text, handed back.
+void putcounts()
+{
+    result_put("nv", cat.nv);
+    result_put("ns", cat.ns);
+    result_put("nf", cat.nf);
+    result_put("root", cat.ns ? cat.subpath[0] : "-");
+}
+
+// readdb's result and the counts as one line: "rc=1 nv=0 ns=1 nf=0 root=Root".
+std::string counts(const screenshot &sh)
+{
+    return "rc=" + std::to_string(sh.value<int>("rc")) +
+           " nv=" + std::to_string(sh.value<int>("nv")) +
+           " ns=" + std::to_string(sh.value<int>("ns")) +
+           " nf=" + std::to_string(sh.value<int>("nf")) + " root=" + sh.value<std::string>("root");
+}
 
 screenshot loadbad(const std::string &data, std::vector<std::string> keys = {"Enter", "Enter"})
 {
@@ -110,10 +128,8 @@ screenshot loadbad(const std::string &data, std::vector<std::string> keys = {"En
         twodisks();
         cat.nv = 0; // no "Freeing" message in front of the ones under test
         freecat();
-        int rc = dbfix::read(data);
-        snprintf(msgbuf, msgbufsize, "\nrc=%d nv=%d ns=%d nf=%d root=%s", rc, cat.nv, cat.ns,
-                 cat.nf, cat.ns ? cat.subpath[0] : "-");
-        putmsg(msgbuf, 1);
+        result_put("rc", dbfix::read(data));
+        putcounts();
     });
 }
 
@@ -121,7 +137,7 @@ std::string cut(const std::string &marker, int past)
 {
     std::string d = dbfix::expected();
     size_t at = d.find(marker);
-    return d.substr(0, at + past);
+    return d.substr(0, at + size_t(past));
 }
 
 std::string patched(size_t at, std::string with)
@@ -192,7 +208,7 @@ TEST(database, damaged_files_are_refused_and_leave_an_empty_catalogue)
         screenshot sh = loadbad(c.data);
         for (const std::string &m : c.messages)
             EXPECT_TRUE(sh.seen(m)) << m << "\n" << sh.all();
-        EXPECT_TRUE(sh.contains("rc=1 nv=0 ns=1 nf=0 root=Root")) << sh.all();
+        EXPECT_EQ(counts(sh), "rc=1 nv=0 ns=1 nf=0 root=Root") << sh.all();
     }
 }
 
@@ -204,7 +220,7 @@ TEST(database, counts_over_the_limits_are_refused_with_both_messages)
     EXPECT_TRUE(sh.seen("Database too large, has 5000 files, 4 subdirectories, 2 disks"))
         << sh.all();
     EXPECT_TRUE(sh.seen("Configuration info must be changed to read this database.")) << sh.all();
-    EXPECT_TRUE(sh.contains("rc=1 nv=0 ns=1 nf=0 root=Root")) << sh.all();
+    EXPECT_EQ(counts(sh), "rc=1 nv=0 ns=1 nf=0 root=Root") << sh.all();
 }
 
 TEST(database, out_of_core_while_reading_leaves_an_empty_catalogue)
@@ -220,11 +236,11 @@ TEST(database, out_of_core_while_reading_leaves_an_empty_catalogue)
         heap_setbudget(heap_inuse() + 40);
         int rc = dbfix::read(dbfix::expected());
         heap_setbudget(16u << 20);
-        snprintf(msgbuf, msgbufsize, "\nrc=%d nv=%d ns=%d nf=%d", rc, cat.nv, cat.ns, cat.nf);
-        putmsg(msgbuf, 1);
+        result_put("rc", rc);
+        putcounts();
     });
     EXPECT_TRUE(sh.seen("Out of core in routine getzor, quit and restart recommended")) << sh.all();
-    EXPECT_TRUE(sh.contains("rc=1 nv=0 ns=1 nf=0")) << sh.all();
+    EXPECT_EQ(counts(sh), "rc=1 nv=0 ns=1 nf=0 root=Root") << sh.all();
 }
 
 TEST(database, a_text_of_255_characters_is_not_read_back_intact)
@@ -239,7 +255,7 @@ TEST(database, a_text_of_255_characters_is_not_read_back_intact)
     quietempty();
     screenshot sh = loadbad(data);
     EXPECT_TRUE(sh.seen("Error reading database, nv, ns, nf = 0, 0, 1.")) << sh.all();
-    EXPECT_TRUE(sh.contains("rc=1 nv=0 ns=1 nf=0 root=Root")) << sh.all();
+    EXPECT_EQ(counts(sh), "rc=1 nv=0 ns=1 nf=0 root=Root") << sh.all();
 }
 
 TEST(database, every_allocation_failing_in_turn_leaves_a_whole_or_an_empty_catalogue)
@@ -269,9 +285,11 @@ TEST(database, every_allocation_failing_in_turn_leaves_a_whole_or_an_empty_catal
             mkroot();
             bad += heap_inuse() != base;
         }
-        snprintf(msgbuf, msgbufsize, "\nfailures=%d bad=%d nf=%d", failures, bad, cat.nf);
-        putmsg(msgbuf, 1);
+        result_put("failures", failures);
+        result_put("bad", bad);
+        result_put("nf", cat.nf);
     });
-    EXPECT_TRUE(sh.contains("bad=0 nf=11")) << sh.all();
-    EXPECT_FALSE(sh.contains("failures=0")) << sh.all();
+    EXPECT_EQ(sh.value<int>("bad"), 0) << sh.all();
+    EXPECT_EQ(sh.value<int>("nf"), 11) << sh.all();
+    EXPECT_GT(sh.value<int>("failures"), 0) << sh.all();
 }

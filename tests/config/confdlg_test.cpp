@@ -392,7 +392,7 @@ TEST(confdlg, the_colours_dialog_cycles_values_and_wraps_the_cursor)
     std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
     ASSERT_EQ(data.size(), 185u);
     // colortab: attributes normal, highlight, status, border; then foregrounds; then backgrounds
-    auto word = [&](int i) { return uint8_t(data[conffix::wordsat + 42 + 2 * i]); };
+    auto word = [&](size_t i) { return uint8_t(data[conffix::wordsat + 42 + 2 * i]); };
     EXPECT_EQ(word(0), 1);  // normal: bold
     EXPECT_EQ(word(4), 0);  // normal foreground: white + 1 = black
     EXPECT_EQ(word(10), 6); // status background: white - 1 = yellow
@@ -420,7 +420,7 @@ TEST(confdlg, on_the_colour_adapter_the_border_row_is_shown_and_its_background_s
     EXPECT_TRUE(sh.seen("Screen I/O uses direct video writes")) << sh.all();
     std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
     ASSERT_EQ(data.size(), 185u);
-    auto word = [&](int i) { return uint8_t(data[conffix::wordsat + 42 + 2 * i]); };
+    auto word = [&](size_t i) { return uint8_t(data[conffix::wordsat + 42 + 2 * i]); };
     EXPECT_EQ(word(3), 1);                               // border attribute: bold again
     EXPECT_EQ(word(7), 1);                               // border foreground: red
     EXPECT_EQ(word(11), 0);                              // border background never changes
@@ -451,7 +451,8 @@ TEST(confdlg, the_colour_labels_stand_in_their_own_attribute_and_the_gap_in_norm
         SCOPED_TRACE(c.row);
         uint8_t own = attrof(c.slot);
         for (int col = 0; col < 19; col++)
-            EXPECT_EQ(sh.attr[c.row][col], col < c.label ? own : normal) << "column " << col;
+            EXPECT_EQ(sh.attr[size_t(c.row)][size_t(col)], col < c.label ? own : normal)
+                << "column " << col;
     }
     EXPECT_NE(attrof(slot_status), normal); // the status label is told apart
 }

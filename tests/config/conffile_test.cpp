@@ -34,11 +34,11 @@ std::string defaultfile()
           "NYYYYYYYYY",
           20);
     b.raw("NNNNNNNNNN", 10);
-    for (uint16_t w : {3000, 300, 600, 80, 60, 0, 0, 0, 0, 25, 80})
+    for (uint16_t w : std::initializer_list<uint16_t>{3000, 300, 600, 80, 60, 0, 0, 0, 0, 25, 80})
         b.w16(w);
     for (int i = 0; i < 10; i++)
         b.w16(0);
-    for (uint16_t w : {0, 1, 0, 0, 7, 7, 0, 0, 0, 0, 7, 0})
+    for (uint16_t w : std::initializer_list<uint16_t>{0, 1, 0, 0, 7, 7, 0, 0, 0, 0, 7, 0})
         b.w16(w);
     b.line("COMMAND");
     b.line("COM");

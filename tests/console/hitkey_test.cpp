@@ -46,7 +46,7 @@ TEST(hitkey, flags_choose_bell_place_and_wait)
             EXPECT_EQ(r.shot.row(c.row), c.text);
             EXPECT_EQ(r.bells, c.bells);
             int col = c.flags == 12 ? 16 : 0;
-            EXPECT_EQ(r.shot.attr[c.row][col], 0x0F); // the message is highlighted
+            EXPECT_EQ(r.shot.attr[size_t(c.row)][size_t(col)], 0x0F); // the message is highlighted
             if (c.row != 5) {
                 EXPECT_EQ(r.shot.row(5), "..........PROMPT");
             }

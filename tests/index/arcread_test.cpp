@@ -79,7 +79,7 @@ void makeinputs(const std::string &dir)
     std::string noise, skewed, text;
     std::mt19937 gen(7); // the same numbers everywhere
     for (int i = 0; i < 20000; i++) {
-        uint32_t x = gen();
+        uint32_t x = static_cast<uint32_t>(gen());
         int v = 0;
         while (v < 15 && (x >> v & 1))
             v++;
@@ -247,7 +247,7 @@ TEST_F(arcread_t, broken_and_foreign_files)
     // The first member whole: its 29-byte header and its data.
     uint32_t csize = 0;
     for (int i = 3; i >= 0; i--)
-        csize = csize << 8 | static_cast<uint8_t>(good[15 + i]);
+        csize = csize << 8 | static_cast<uint8_t>(good[size_t(15 + i)]);
     std::string first = good.substr(0, 29 + csize);
     struct {
         const char *file;

@@ -17,9 +17,9 @@ TEST_F(diskadd_t, changer_indexes_one_image_after_another)
     for (int n = 1; n <= 3; n++) {
         std::string img = image("d" + std::to_string(n) + ".img", "DISK" + std::to_string(n));
         for (int f = 0; f < n * 3; f++)
-            fx::put(img, "F" + std::to_string(f) + ".TXT", std::string(100 * f + n, 'x'));
+            fx::put(img, "F" + std::to_string(f) + ".TXT", std::string(size_t(100 * f + n), 'x'));
         fx::mkdir(img, "SUB");
-        fx::put(img, "SUB/INNER.DOC", std::string(5000 * n, 'y'));
+        fx::put(img, "SUB/INNER.DOC", std::string(size_t(5000 * n), 'y'));
         if (n == 2) fx::put(img, "SUB/COMMAND.COM", "boot");
         imgs.push_back(img);
     }

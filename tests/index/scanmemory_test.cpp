@@ -46,7 +46,7 @@ std::vector<std::string> names(const catbuild::snapshot &s)
 std::vector<std::string> keys(int n)
 {
     std::vector<std::string> k = {"Space"};
-    k.insert(k.end(), n, "k");
+    k.insert(k.end(), size_t(n), "k");
     return k;
 }
 
@@ -54,7 +54,7 @@ std::vector<std::string> keys(int n)
 limits budget(long left)
 {
     limits l;
-    l.prepare = [left] { heap_setbudget(heap_inuse() + left); };
+    l.prepare = [left] { heap_setbudget(heap_inuse() + size_t(left)); };
     return l;
 }
 
@@ -189,7 +189,7 @@ TEST_F(scanmemory_t, withdrawn_entries_and_failed_scans_leave_nothing_allocated)
             catrelease();
             size_t base = heap_inuse();
             catalloc(cc.files, cc.subdirs, 20);
-            if (cc.left) heap_setbudget(heap_inuse() + cc.left);
+            if (cc.left) heap_setbudget(heap_inuse() + size_t(cc.left));
             diskadd(0, 0);
             heap_setbudget(16u << 20);
             int disks = cat.nv;

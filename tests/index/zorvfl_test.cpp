@@ -170,7 +170,7 @@ TEST_F(zorvfl_t, subdirectory_whose_path_would_not_fit_is_left_out)
         snprintf(name, sizeof name, "LEVEL%03d.DIR", n);
         p += std::string("/") + name;
         idxfix::sh("mkdir " + idxfix::quote(p));
-        idxfix::writefile(p + "/F.TXT", std::string(n, 'f'));
+        idxfix::writefile(p + "/F.TXT", std::string(size_t(n), 'f'));
     }
     walk("D=" + top, "D:\\");
     ASSERT_EQ(cat.ns, 1 + 19);

@@ -306,7 +306,7 @@ TEST(keydecode, room_for_keys)
     n = kd_timeout(kd, out, 300);
     EXPECT_GT(n, 0);
     EXPECT_LT(n, 200);
-    EXPECT_EQ(keys(out, out + n), keys(n, 'x'));
+    EXPECT_EQ(keys(out, out + n), keys(size_t(n), 'x'));
     EXPECT_FALSE(kd_pending(kd));
     kd_free(kd);
 }

@@ -23,7 +23,9 @@ struct vterm {
     bool cursor = true;
     std::string cur = "\x1b[0m";
 
-    vterm(int r, int c) : rows(r), cols(c), ch(r * c, U' '), sgr(r * c, "") {}
+    vterm(int r, int c) : rows(r), cols(c), ch(size_t(r * c), U' '), sgr(size_t(r * c), "") {}
+
+    size_t at(int r, int c) const { return size_t(r * cols + c); }
 
     void feed(const std::string &s)
     {
@@ -38,12 +40,12 @@ struct vterm {
             if (len > 1) {
                 u = c & (0x3F >> (len - 1));
                 for (int k = 1; k < len; k++)
-                    u = u << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+                    u = u << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
             }
-            i += len;
+            i += size_t(len);
             if (row < rows && col < cols) {
-                ch[row * cols + col] = u;
-                sgr[row * cols + col] = cur;
+                ch[at(row, col)] = u;
+                sgr[at(row, col)] = cur;
             }
             if (col < cols - 1) col++;
         }
@@ -67,7 +69,7 @@ struct vterm {
             std::fill(ch.begin(), ch.end(), U' ');
         } else if (final == 'K') {
             for (int c = col; c < cols; c++)
-                ch[row * cols + c] = U' ';
+                ch[at(row, c)] = U' ';
         } else if (final == 'm') {
             cur = seq;
         } else if (params == "?25" && (final == 'h' || final == 'l')) {
@@ -91,7 +93,7 @@ struct screen {
     void text(int row, int col, const std::string &t, uint8_t attr)
     {
         for (size_t i = 0; i < t.size(); i++)
-            cells[row * ncols + col + i] =
+            cells[size_t(row * ncols + col) + i] =
                 static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(t[i]));
     }
 };
@@ -100,11 +102,11 @@ void expectshown(const vterm &t, const screen &s, int rows, bool mono)
 {
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < ncols; c++) {
-            uint16_t cell = s.cells[r * ncols + c];
-            uint8_t ch = cell & 0xFF, attr = cell >> 8;
+            uint16_t cell = s.cells[size_t(r * ncols + c)];
+            uint8_t ch = static_cast<uint8_t>(cell & 0xFF), attr = static_cast<uint8_t>(cell >> 8);
             char32_t want = ch == 0 || render_invisible(attr, mono) ? U' ' : cp437_to_unicode(ch);
-            ASSERT_EQ(t.ch[r * t.cols + c], want) << r << "," << c;
-            ASSERT_EQ(t.sgr[r * t.cols + c], render_sgr(attr, mono)) << r << "," << c;
+            ASSERT_EQ(t.ch[t.at(r, c)], want) << r << "," << c;
+            ASSERT_EQ(t.sgr[t.at(r, c)], render_sgr(attr, mono)) << r << "," << c;
         }
 }
 
@@ -132,7 +134,7 @@ TEST(Render, NothingChangedSendsNothingAndOneCellSendsAFewBytes)
 {
     screen s;
     for (int row = 0; row < 25; row++)
-        s.text(row, 0, std::string(80, 'a' + row % 26), row % 3 ? 0x07 : 0x70);
+        s.text(row, 0, std::string(80, static_cast<char>('a' + row % 26)), row % 3 ? 0x07 : 0x70);
     renderer r;
     r.termrows = 25;
     std::string out;
@@ -239,7 +241,7 @@ TEST(Render, ASmallWindowShowsTheTopLeftAndANotice)
     EXPECT_NE(out.find("row18"), std::string::npos);
     std::string last;
     for (int c = 0; c < 70; c++)
-        last += static_cast<char>(t.ch[19 * 70 + c]);
+        last += static_cast<char>(t.ch[t.at(19, c)]);
     EXPECT_EQ(last, render_notice(25).substr(0, 70));
     EXPECT_NE(render_notice(25).find("80 x 25"), std::string::npos);
     // Back to a big enough window: the notice goes and everything is shown.
