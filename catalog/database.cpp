@@ -108,7 +108,7 @@ rdstat readtext(FILE *fp, char *line, char **out)
 // The stored indices must point into the tables, or the file is refused.
 bool indicesok(const filerec *f)
 {
-    unsigned d = f->disk & ~arcmember;
+    unsigned d = f->disk & ~unsigned(arcmember);
     if (d >= cat.nv) return false;
     return (f->disk & arcmember) ? f->sub < cat.nf : f->sub < cat.ns;
 }
@@ -178,7 +178,7 @@ rdstat readhead(FILE *fp, const char *name, char *line, loadpos *pos, bool *refu
 // The name, extension and disk name of a record for the read-error message.
 void describe(const filerec *f, const char **dname)
 {
-    unsigned d = f->disk & ~arcmember;
+    unsigned d = f->disk & ~unsigned(arcmember);
     *dname = d < cat.nv ? cat.disktab[d].name : "?";
 }
 

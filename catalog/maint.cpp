@@ -36,7 +36,7 @@ static void dropfiles(unsigned k)
     for (unsigned i = 0; i < cat.nf; i++) {
         filerec &f = cat.filetab[i - r];
         f = cat.filetab[i];
-        unsigned d = f.disk & ~arcmember;
+        unsigned d = f.disk & ~unsigned(arcmember);
         if (d > k) {
             f.disk = static_cast<uint16_t>(f.disk - 1);
             if (f.disk & arcmember) f.sub = static_cast<uint16_t>(f.sub - r);

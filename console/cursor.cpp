@@ -32,7 +32,7 @@ void curpos(int col, int row, int toscreen)
 {
     if (!toscreen) return;
     if (direct())
-        scr.vpos = static_cast<uint16_t>(row * rowbytes + col * 2);
+        scr.vpos = static_cast<uint16_t>(unsigned(row) * rowbytes + unsigned(col) * 2);
     else
         fprintf(dos_stdout(), "\x1b[%u;%uH", static_cast<unsigned>(row + 1),
                 static_cast<unsigned>(col + 1));

@@ -28,7 +28,7 @@ bool sound()
         if (cat.subdisk[i] >= cat.nv || !cat.subpath[i]) return false;
     for (unsigned i = 0; i < cat.nf; i++) {
         const filerec &f = cat.filetab[i];
-        unsigned d = f.disk & ~arcmember;
+        unsigned d = f.disk & ~unsigned(arcmember);
         if (d >= cat.nv || f.sub >= ((f.disk & arcmember) ? cat.nf : cat.ns)) return false;
     }
     return true;
