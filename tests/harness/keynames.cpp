@@ -84,8 +84,8 @@ std::vector<hlkey> keyscript(const std::vector<std::string> &tokens)
             out.push_back({static_cast<uint16_t>(code), how});
             continue;
         }
-        for (unsigned char c : body)
-            out.push_back({c, how});
+        for (char c : body)
+            out.push_back({static_cast<unsigned char>(c), how});
     }
     return out;
 }

@@ -75,8 +75,9 @@ inline std::string makearc(const std::vector<arcmem> &members)
     for (auto &m : members) {
         std::string name = m.name;
         name.resize(13, '\0');
-        a += std::string("\x1A\x02", 2) + name + le(m.bytes.size(), 4) + le(m.date, 2) +
-             le(m.time, 2) + le(0, 2) + le(m.bytes.size(), 4) + m.bytes;
+        uint32_t size = static_cast<uint32_t>(m.bytes.size());
+        a += std::string("\x1A\x02", 2) + name + le(size, 4) + le(m.date, 2) + le(m.time, 2) +
+             le(0, 2) + le(size, 4) + m.bytes;
     }
     return a + std::string("\x1A\x00", 2);
 }
