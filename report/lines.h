@@ -15,15 +15,19 @@ struct dtparts {
 // Month names, index 0 "illegal month", 1..12 "January".."December".
 extern const char *const monthname[13];
 
+// The name of month m, "illegal month" outside 1..12.
+const char *monthof(int m);
+
 struct liststate {
-    int kind = 0;        // the report kind (0..5), for the report title
-    int lines = 0;       // lines used on the current page, headings included
-    int page = 1;        // number of the next page title
-    int linelen = 0;     // length of the built line, margin not counted
-    int comown = 0;      // the comment goes on a line of its own
-    int catown = 0;      // the category goes on a line of its own
-    int previdx = -1;    // file printed last, -1 before the first line
-    int blanks = 0;      // empty lines when the first sort key changes
+    int kind = 0;      // the report kind (0..5), for the report title
+    int lines = 0;     // lines used on the current page, headings included
+    int page = 1;      // number of the next page title
+    int linelen = 0;   // length of the built line, margin not counted
+    int comown = 0;    // the comment goes on a line of its own
+    int catown = 0;    // the category goes on a line of its own
+    int previdx = -1;  // entry printed last, -1 before the first line
+    int blanks = 0;    // empty lines when the first sort key changes
+    int prevfile = -1; // file index of the line built last (the duplicate mark); buildline keeps it
 };
 extern liststate lst;
 
@@ -36,17 +40,24 @@ void setdatefields(const dtparts &d);
 // The name, duplicate, size, date and time columns' total width.
 int infowidth();
 
+// 1 when file i is an ID record (empty base name): it stands for a disk or
+// a subdirectory, and is never exported.
+int idrecord(uint16_t i);
+
 // Builds the line of file i into msgbuf: the file line (or export record
 // without its comment and category), or for an ID record the ID-record line.
+// The duplicate mark compares with the file built before, unless
+// lst.previdx is -1 (the first line of a report).
 void buildline(uint16_t i);
 
 // Placement of comment and category for file i (own lines or not, per
-// oneline/truncate/pagewidth) and the page break before the entry when the
-// page would overflow. Returns 1 when the stream failed.
+// oneline/truncate/pagewidth), the line count, and the page break before the
+// entry when the page would overflow (listhdr with lst.kind). Returns 1 when
+// the stream failed.
 int placeentry(uint16_t i, int toscreen);
 
-// Writes the built line of file i with the margin, its comment and category.
-// Returns 1 when the stream failed.
+// Writes the built line of file i with the margin, its comment and category;
+// the caller ends the line. Returns 1 when the stream failed.
 int writeentry(uint16_t i, int toscreen);
 
 // Starts a page: lines to 2 (3 with a report title) and, with headers, the

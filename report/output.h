@@ -3,6 +3,7 @@
 // every report makes.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 struct outstate {
     char outdest = 'S';      // 'P' printer, 'S' screen, 'D' disk file, 'E' export file
@@ -12,14 +13,16 @@ struct outstate {
     uint16_t pagelen = 60;   // lines per page of this report (63000: unlimited)
     uint16_t curmargin = 0;  // left margin of this report
     uint16_t pagewidth = 80; // usable line width (63000: unlimited)
+    FILE *stream = nullptr;  // the printer or disk file getout opened, until it is closed
 };
 extern outstate out;
 
 constexpr uint16_t unlimited = 63000;
 
 // Asks for the destination (or takes the screen when forcescreen is set),
-// sets the geometry and opens scr.outfp. Returns 0 when the report may
-// start, 1 when it is to be abandoned.
+// sets the geometry and opens scr.outfp. The caller fills pagelen,
+// curmargin and pagewidth from the settings first. Returns 0 when the
+// report may start, 1 when it is to be abandoned.
 int getout(int forcescreen, int scrgeom, int allowexport);
 
 // 0 when name may be written (new, or the user agreed to overwrite), else 1.
@@ -40,7 +43,8 @@ int outcheck();
 // The end of a report: on the screen mainwait; otherwise the final form feed
 // and carriage return (headers set, pagepause not), then the stream closed.
 // A failed write or close shows "Output error (full disk?)". outfp is
-// standard output again afterwards.
+// standard output again afterwards. Nothing is done for a stream that an
+// earlier check already closed.
 void outend();
 
 // Closes the report's stream without the ending (after an error or abort

@@ -1,0 +1,142 @@
+// buildline: the line of one file in fixed columns, the same fields as an
+// export record, or the line that stands for a disk or a subdirectory.
+#include "report/lines.h"
+
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "config/config.h"
+#include "report/linebuf.h"
+#include "report/output.h"
+
+// The file's disk record index, the .ARC member bit taken off.
+static const char *volname(const filerec &f)
+{
+    uint16_t d = static_cast<uint16_t>(f.disk & ~arcmember);
+    return d < cat.nv ? cat.disktab[d].name : "";
+}
+
+static int ismember(const filerec &f)
+{
+    return (f.disk & arcmember) != 0 && f.sub < cat.nf;
+}
+
+// The path of a subdirectory entry ("" for an entry that is not there).
+static const char *subname(uint16_t s)
+{
+    return s < cat.ns && cat.subpath[s] ? cat.subpath[s] : "";
+}
+
+// The file's subdirectory path; a member's is that of its .ARC file.
+static const char *pathof(const filerec &f)
+{
+    return subname(ismember(f) ? cat.filetab[f.sub].sub : f.sub);
+}
+
+// The line built before was a file of the same name and extension.
+static int isdup(const filerec &f)
+{
+    if (lst.previdx == -1 || lst.prevfile < 0 || lst.prevfile >= cat.nf) return 0;
+    const filerec &p = cat.filetab[lst.prevfile];
+    return strcmp(p.name, f.name) == 0 && strcmp(p.ext, f.ext) == 0;
+}
+
+// The volume, subdirectory and .ARC name columns, normal lines.
+static void tailfields(linebuf &b, const filerec &f)
+{
+    if (cfg.prvol) lineadd(b, "  %-11s", volname(f));
+    if (cfg.prsubdir) lineadd(b, " %s", pathof(f));
+    if (cfg.prarcname && ismember(f)) {
+        if (!cfg.prsubdir) lineadd(b, "  ");
+        lineadd(b, "[%s.ARC]", cat.filetab[f.sub].name);
+    }
+}
+
+// Date, time and seconds columns, normal lines.
+static void datefieldsnormal(linebuf &b, const filerec &f)
+{
+    dtparts d = unpackdt(f.date, f.time);
+    if (cfg.datestyle == 3) {
+        lineadd(b, "  %2d-%.3s-%2d", d.day, monthof(d.month), d.year);
+    } else {
+        setdatefields(d);
+        lineadd(b, "  %2d/%2d/%2d", *dateorder.first, *dateorder.second, *dateorder.third);
+    }
+    if (!cfg.prtime) return;
+    lineadd(b, "  %2d:%02d", d.hour, d.min);
+    if (cfg.prsecs) lineadd(b, ":%02d", d.sec);
+}
+
+static void fileline(linebuf &b, const filerec &f)
+{
+    lineadd(b, "%-9s%-3s", f.name, f.ext);
+    if (cfg.dupflag) linech(b, isdup(f) ? '*' : ' ');
+    if (cfg.prsize) lineadd(b, "%8lu", static_cast<unsigned long>(f.size));
+    if (cfg.prdate) datefieldsnormal(b, f);
+    tailfields(b, f);
+}
+
+static void exportline(linebuf &b, const filerec &f)
+{
+    const char sep = out.fieldsep;
+    lineadd(b, "%s%c%s", f.name, sep, f.ext);
+    if (cfg.dupflag) lineadd(b, "%c%c", sep, isdup(f) ? '*' : ' ');
+    if (cfg.prsize) lineadd(b, "%c%lu", sep, static_cast<unsigned long>(f.size));
+    if (cfg.prdate) {
+        dtparts d = unpackdt(f.date, f.time);
+        setdatefields(d);
+        lineadd(b, "%c%d%c%d%c%d", sep, *dateorder.first, sep, *dateorder.second, sep,
+                *dateorder.third);
+        if (cfg.prtime) {
+            lineadd(b, "%c%d%c%d", sep, d.hour, sep, d.min);
+            if (cfg.prsecs) lineadd(b, "%c%d", sep, d.sec);
+        }
+    }
+    if (cfg.prvol) lineadd(b, "%c\"%s\"", sep, volname(f));
+    if (cfg.prsubdir) lineadd(b, "%c%s", sep, pathof(f));
+    if (cfg.prarcname) {
+        linech(b, sep);
+        if (ismember(f)) lineadd(b, "%s", cat.filetab[f.sub].name);
+    }
+}
+
+// "Volume label" or "Subdirectory" over the fixed columns (or the volume
+// name or path itself, when its own column is off), then the other columns.
+static void idline(linebuf &b, const filerec &f)
+{
+    int w = infowidth();
+    int own = f.sub == 0 ? cfg.prvol : cfg.prsubdir;
+    const char *what = f.sub == 0 ? volname(f) : subname(f.sub);
+    int label = f.sub == 0 ? (w > 23 || cfg.prvol)
+                           : (static_cast<int>(strlen(what)) + 12 < w || cfg.prsubdir);
+    if (label) {
+        lineadd(b, "%s", f.sub == 0 ? "Volume label" : "Subdirectory");
+        w -= 12;
+    }
+    if (!own) {
+        if (label) {
+            linech(b, ' ');
+            w -= 1;
+        }
+        if (w < 0) w = 0;
+        lineadd(b, "%-*.*s", w, w, what);
+        w = 0;
+    }
+    if (w < 0) w = 0;
+    lineadd(b, "%*s", w, " ");
+    tailfields(b, f);
+}
+
+void buildline(uint16_t i)
+{
+    const filerec &f = cat.filetab[i];
+    linebuf b = linestart();
+    if (f.name[0] == '\0')
+        idline(b, f);
+    else if (out.exporting)
+        exportline(b, f);
+    else
+        fileline(b, f);
+    lst.linelen = b.len;
+    lst.prevfile = i;
+}

@@ -1,0 +1,17 @@
+// The line being built in msgbuf: formatted pieces appended one after the
+// other, never past the buffer's end.
+#pragma once
+
+struct linebuf {
+    char *text; // msgbuf
+    int len;    // characters so far
+};
+
+// An empty line in msgbuf.
+linebuf linestart();
+
+// Appends a formatted piece (cut at the end of the buffer).
+[[gnu::format(printf, 2, 3)]] void lineadd(linebuf &b, const char *fmt, ...);
+
+// Appends one character.
+void linech(linebuf &b, char c);
