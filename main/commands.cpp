@@ -21,7 +21,7 @@
 constexpr cmd_entry cmd_table[] = {
     {.key = 'A',      .text = "A - \fA\tdd disks",                     .at = place::left,
      .exec = run<diskadd>, .arg = {0, 0}, .then = after::redraw_dos},
-    {.key = ctl('A'), .text = " (\f^A\t add dummy entries)",           .at = place::inline_,
+    {.key = ctl('A'), .text = " (\f^A\t add dummy entries)",           .at = place::joined,
      .exec = run<diskadd>, .arg = {1, 0}, .then = after::redraw_dos},
     {.key = 'B',      .text = "B - list files not \fB\tacked up",      .at = place::left,
      .need = guard::files, .skipid = 1,
@@ -31,14 +31,14 @@ constexpr cmd_entry cmd_table[] = {
      .exec = cmd_notbuilt, .then = after::redraw},
     {.key = 'D',      .text = "D - \fD\tisplay statistics",            .at = place::left,
      .exec = run<statistics>, .then = after::stay},
-    {.key = ctl('D'), .text = " (\f^D\t - DIR)",                       .at = place::inline_,
+    {.key = ctl('D'), .text = " (\f^D\t - DIR)",                       .at = place::joined,
      .exec = run<dirlist>, .then = after::redraw_noesc},
     {.key = 'E',      .text = "E - change pr\fE\tdefined categories",  .at = place::left,
      .exec = run<categories>, .arg = {1}, .then = after::redraw},
     {.key = 'F',      .text = "F - \fF\tind a file",                   .at = place::left,
      .need = guard::files, .skipid = 0,
      .exec = cmd_notbuilt, .arg = {0}, .then = after::redraw},
-    {.key = ctl('F'), .text = " (\f^F\t quick find)",                  .at = place::inline_,
+    {.key = ctl('F'), .text = " (\f^F\t quick find)",                  .at = place::joined,
      .need = guard::files, .skipid = 0,
      .exec = cmd_notbuilt, .arg = {1}, .then = after::redraw},
     {.key = 'G',      .text = "G - \fG\tet a database from disk",      .at = place::left,
@@ -51,7 +51,7 @@ constexpr cmd_entry cmd_table[] = {
     {.key = 'N',      .text = "N - re\fN\tame a disk",                 .at = place::left,
      .need = guard::disks,
      .exec = run<renamecmd>, .arg = {1}, .then = after::stay},
-    {.key = ctl('N'), .text = " (\f^N\t mixed case)",                  .at = place::inline_,
+    {.key = ctl('N'), .text = " (\f^N\t mixed case)",                  .at = place::joined,
      .need = guard::disks,
      .exec = run<renamecmd>, .arg = {0}, .then = after::stay},
     {.key = 'O',      .text = "O - change c\fO\tnfiguration info",     .at = place::right,
@@ -61,7 +61,7 @@ constexpr cmd_entry cmd_table[] = {
      .exec = cmd_notbuilt, .arg = {2}, .then = after::redraw},
     {.key = 'Q',      .text = "Q - \fQ\tuit",                          .at = place::right,
      .exec = run<quitcmd>, .arg = {0}, .then = after::stay},
-    {.key = ctl('Q'), .text = " (\f^Q\t quick)",                       .at = place::inline_,
+    {.key = ctl('Q'), .text = " (\f^Q\t quick)",                       .at = place::joined,
      .exec = run<quitcmd>, .arg = {1}, .then = after::stay},
     {.key = 'R',      .text = "R - \fR\temove disks from database",    .at = place::right,
      .need = guard::disks, .before = first::redraw_dos,
@@ -71,13 +71,13 @@ constexpr cmd_entry cmd_table[] = {
     {.key = 'U',      .text = "U - d\fU\tplicate files",               .at = place::right,
      .need = guard::files, .skipid = 1,
      .exec = cmd_notbuilt, .arg = {4}, .then = after::redraw},
-    {.key = ctl('U'), .text = " (\f^U\t - Unique)",                    .at = place::inline_,
+    {.key = ctl('U'), .text = " (\f^U\t - Unique)",                    .at = place::joined,
      .need = guard::files, .skipid = 1,
      .exec = cmd_notbuilt, .arg = {5}, .then = after::redraw},
     {.key = 'V',      .text = "V - List \fV\tolumes",                  .at = place::right,
      .need = guard::disks,
      .exec = cmd_notbuilt, .arg = {0}, .then = after::redraw},
-    {.key = ctl('V'), .text = " (\f^V\t quick)",                       .at = place::inline_,
+    {.key = ctl('V'), .text = " (\f^V\t quick)",                       .at = place::joined,
      .need = guard::disks, .volsort = 0,
      .exec = cmd_notbuilt, .arg = {1}, .then = after::redraw},
     {.key = 'W',      .text = "W - \fW\trite database to disk",        .at = place::right,
@@ -107,8 +107,8 @@ constexpr bool rowscomplete()
     for (const cmd_entry &c : cmd_table) {
         if (!c.exec || c.key == 0) return false;
         if ((c.at == place::none) != (c.text == nullptr)) return false;
-        if (c.at == place::inline_ && prev == place::none) return false;
-        if (c.at != place::inline_) prev = c.at;
+        if (c.at == place::joined && prev == place::none) return false;
+        if (c.at != place::joined) prev = c.at;
     }
     return true;
 }

@@ -27,8 +27,8 @@ enum class after {
 };
 
 // Where the key's text stands in the menu. The k-th left item and the k-th
-// right item share the k-th line; an inline text continues the item above it.
-enum class place { none, left, right, inline_ };
+// right item share the k-th line; a joined text continues the item above it.
+enum class place { none, left, right, joined };
 
 struct cmd_entry {
     int key;                  // upper-cased key, or a control code

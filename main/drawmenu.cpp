@@ -35,7 +35,7 @@ static int additem(char *line, const cmd_entry *c)
     do {
         strncat(line, c->text, linesize - 1 - strlen(line));
         width += textwidth(c->text);
-    } while (++c != end && c->at == place::inline_);
+    } while (++c != end && c->at == place::joined);
     return width;
 }
 

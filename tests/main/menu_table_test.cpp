@@ -79,7 +79,7 @@ TEST(menu_table, every_key_of_the_prompt_has_a_row_in_the_menu)
         SCOPED_TRACE(k);
         const cmd_entry *c = cmd_find(ctl(k));
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->at, place::inline_);
+        EXPECT_EQ(c->at, place::joined);
     }
     EXPECT_EQ(cmd_count, 19 + 7);
     EXPECT_EQ(cmd_find('Z'), nullptr);
@@ -95,7 +95,7 @@ TEST(menu_table, each_text_highlights_its_own_key_beside_its_letter)
         std::vector<std::string> hl = highlights(c.text);
         ASSERT_EQ(hl.size(), 1u) << c.text;
         EXPECT_EQ(hl[0], shown(c.key));
-        if (c.at == place::inline_) {
+        if (c.at == place::joined) {
             EXPECT_EQ(c.key, ctl(letter)) << "follows the row of its letter";
         } else {
             letter = static_cast<char>(c.key);
