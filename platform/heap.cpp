@@ -17,6 +17,28 @@ struct heapstate {
 };
 heapstate heap;
 
+// The injected failure: the allocation number that fails, 0 for none.
+struct faultstate {
+    long failat = 0;
+    bool persist = false;
+    long allocs = 0;
+    long faults = 0;
+    heap_faulthook hook = nullptr;
+};
+faultstate fault;
+
+// Counts one allocation; true when it is to fail by injection.
+bool injected()
+{
+    fault.allocs++;
+    if (fault.failat <= 0) return false;
+    if (fault.allocs != fault.failat && !(fault.persist && fault.allocs > fault.failat))
+        return false;
+    fault.faults++;
+    if (fault.hook) fault.hook();
+    return true;
+}
+
 void heapinit()
 {
     if (heap.ready) return;
@@ -34,6 +56,7 @@ void heapinit()
 void *zmalloc(size_t n)
 {
     heapinit();
+    if (injected()) return nullptr;
     if (n > heap.budget || heap.inuse > heap.budget - n) return nullptr;
     auto *p = static_cast<unsigned char *>(malloc(n + hdr));
     if (!p) return nullptr;
@@ -84,4 +107,27 @@ void heap_setbudget(size_t bytes)
 size_t heap_inuse()
 {
     return heap.inuse;
+}
+
+void heap_failat(long n, bool persist)
+{
+    fault.failat = n > 0 ? n : 0;
+    fault.persist = persist;
+    fault.allocs = 0;
+    fault.faults = 0;
+}
+
+long heap_allocs()
+{
+    return fault.allocs;
+}
+
+long heap_faults()
+{
+    return fault.faults;
+}
+
+void heap_setfaulthook(heap_faulthook hook)
+{
+    fault.hook = hook;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tests/harness/probe.h"
 #include "tests/harness/pty.h"
@@ -56,6 +57,96 @@ TEST_F(heapfixture, StrdupCopiesIntoTheBudget)
     zfree(s);
     heap_setbudget(heap_inuse() + 4);
     EXPECT_EQ(zstrdup("ZORVELIN"), nullptr);
+}
+
+struct faultfixture : heapfixture {
+    void SetUp() override
+    {
+        heapfixture::SetUp();
+        heap_setbudget(heap_inuse() + 100000);
+    }
+    void TearDown() override
+    {
+        heap_failat(0);
+        heap_setfaulthook(nullptr);
+        heapfixture::TearDown();
+    }
+};
+
+// Which of ten allocations in a row succeed, as a string of 'y' and 'n'.
+std::string tenallocs()
+{
+    std::string got;
+    for (int i = 0; i < 10; i++) {
+        void *p = i % 3 == 0 ? zmalloc(8) : i % 3 == 1 ? zcalloc(2, 4) : zstrdup("seven");
+        got += p ? 'y' : 'n';
+        zfree(p);
+    }
+    return got;
+}
+
+TEST_F(faultfixture, FailatPicksTheNthCountedAllocation)
+{
+    struct failcase {
+        long n;
+        bool persist;
+        const char *want;
+        long faults;
+    };
+    const failcase cases[] = {
+        {0, false, "yyyyyyyyyy", 0},  {1, false, "nyyyyyyyyy", 1},  {4, false, "yyynyyyyyy", 1},
+        {10, false, "yyyyyyyyyn", 1}, {11, false, "yyyyyyyyyy", 0}, {4, true, "yyynnnnnnn", 7},
+        {-3, true, "yyyyyyyyyy", 0},
+    };
+    for (const failcase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + (c.persist ? " persist" : " once"));
+        size_t base = heap_inuse();
+        heap_failat(c.n, c.persist);
+        EXPECT_EQ(tenallocs(), c.want);
+        EXPECT_EQ(heap_allocs(), 10);
+        EXPECT_EQ(heap_faults(), c.faults);
+        EXPECT_EQ(heap_inuse(), base) << "a failed allocation is not charged";
+    }
+}
+
+TEST_F(faultfixture, FailatCountsFromTheCallAndNotFreesOrOverflow)
+{
+    zfree(zmalloc(8)); // before the call: not counted
+    heap_failat(2);
+    void *a = zmalloc(8);
+    zfree(a);
+    zfree(nullptr);
+    EXPECT_EQ(zcalloc(SIZE_MAX / 2, 4), nullptr); // refused before any allocation
+    EXPECT_EQ(heap_allocs(), 1);
+    EXPECT_EQ(zstrdup("x"), nullptr);
+    EXPECT_EQ(heap_faults(), 1);
+    void *b = zmalloc(8);
+    EXPECT_NE(b, nullptr) << "once: the next one succeeds";
+    zfree(b);
+    heap_failat(1); // a new call restarts the count
+    EXPECT_EQ(heap_allocs(), 0);
+    EXPECT_EQ(heap_faults(), 0);
+    EXPECT_EQ(zmalloc(8), nullptr);
+}
+
+int hookcalls = 0;
+void counthook()
+{
+    hookcalls++;
+}
+
+TEST_F(faultfixture, HookRunsAtEveryInjectedFailureOnly)
+{
+    hookcalls = 0;
+    heap_setfaulthook(counthook);
+    heap_setbudget(heap_inuse() + 10);
+    EXPECT_EQ(zmalloc(100), nullptr); // over budget: not injected
+    EXPECT_EQ(hookcalls, 0);
+    heap_setbudget(heap_inuse() + 100000);
+    heap_failat(3, true);
+    tenallocs();
+    EXPECT_EQ(hookcalls, 8);
+    EXPECT_EQ(heap_faults(), 8);
 }
 
 // Prints the budget a freshly started process finds.
