@@ -5,14 +5,20 @@
 
 char *msgbuf = nullptr;
 
+// Stands in when the heap has no room for the buffer, so that no message
+// writes through a null pointer.
+static char spare[msgbufsize];
+
 int msgalloc()
 {
     if (!msgbuf) msgbuf = static_cast<char *>(zcalloc(msgbufsize, 1));
-    return msgbuf ? 0 : 1;
+    if (msgbuf) return 0;
+    msgbuf = spare;
+    return 1;
 }
 
 void msgrelease()
 {
-    zfree(msgbuf);
+    if (msgbuf != spare) zfree(msgbuf);
     msgbuf = nullptr;
 }
