@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct specnode;
+struct filerec;
 
 struct selstate {
     int16_t selopts[16] = {1}; // the option numbers as typed, in typed order
@@ -42,3 +43,34 @@ int rejectfile(uint16_t i);
 // Resets the remembered options to the single option 1 (every file report
 // starts so).
 void selreset();
+
+// Asks for the values of option n (1..15) into sel. Returns 0, or 1 when the
+// user abandoned the question.
+int askvalues(int n);
+
+// Releases the criterion values of sel and sets them to null.
+void freevalues();
+
+// Reads "MM/DD/YY" (a four-digit year 1980..2107 is taken too) into a packed
+// DOS date. Returns 0, or 1 when the text is not three numbers separated by
+// slashes or a part is out of range (month 1..12, day 1..31).
+int parsedate(const char *text, uint16_t *packed);
+
+// Splits line at runs of commas and blanks into at most max signed numbers
+// (each token read as a decimal number: optional sign, leading digits; a
+// number beyond 16 bits is held at the nearest limit). Returns the count, or
+// -1 after showing toomany (a token beyond max) or badfmt (which takes the
+// token as "%.*s") for a token that does not begin with a number.
+int optlist(const char *line, int16_t *out, int max, const char *toomany, const char *badfmt);
+
+// Record look-ups shared by the selection and the sort. A member of an .ARC
+// file is placed by that file: arcowner is the record of the .ARC file that
+// contains f, or f itself.
+const filerec &arcowner(const filerec &f);
+
+// The subdirectory path of arcowner(f), or null when the record points
+// outside the subdirectory table.
+const char *dirpath(const filerec &f);
+
+// The 11-character volume name of f's disk, or "" outside the disk table.
+const char *volname(const filerec &f);
