@@ -4,11 +4,11 @@
 #include <cstdint>
 
 struct sortstate {
-    uint16_t key[11] = {};  // 1..10 as in the menu, 11 = files on bakdisk first, 0 none
-    int16_t dir[11] = {};   // +1 increasing, -1 decreasing
-    uint16_t nkeys = 0;     // entries in use
-    uint16_t bakdisk = 0;   // the disk key 11 puts first (the backups report)
-    int volsort = 0;        // volume listing: 0 name, 1 free space, 2 date indexed, above 2 unsorted
+    uint16_t key[11] = {}; // 1..10 as in the menu, 11 = files on bakdisk first, 0 none
+    int16_t dir[11] = {};  // +1 increasing, -1 decreasing
+    uint16_t nkeys = 0;    // entries in use
+    uint16_t bakdisk = 0;  // the disk key 11 puts first (the backups report)
+    int volsort = 0;       // volume listing: 0 name, 1 free space, 2 date indexed, above 2 unsorted
 };
 extern sortstate srt;
 
@@ -27,6 +27,9 @@ void isort(uint16_t *a, uint16_t n, sortcmp cmp);
 // File indices by the current sort keys.
 int filecmp(const uint16_t *a, const uint16_t *b);
 
+// File indices by the first nkeys sort keys only (filecmp takes them all).
+int keycmp(const uint16_t *a, const uint16_t *b, unsigned nkeys);
+
 // 1 when a line was printed before (prev is not -1), the first key is not 0
 // and the two files differ by the first key alone; else 0.
 int keychg(int prev, int cur);
@@ -35,5 +38,5 @@ int keychg(int prev, int cur);
 int volcmp(const uint16_t *a, const uint16_t *b);
 
 // Sets the key list to the n keys given with their directions (the presets
-// of the backups and duplicates reports).
+// of the backups and duplicates reports); at most 11 are taken.
 void setkeys(const uint16_t *keys, const int16_t *dirs, uint16_t n);

@@ -1,0 +1,121 @@
+// filecmp: file records compared by the sort keys, with the rule that keeps
+// an .ARC file right before its own members; and keychg, the first key's
+// change between two listed files.
+#include <cstring>
+
+#include "report/sort.h"
+#include "report/select.h"
+#include "catalog/catalog.h"
+
+namespace
+{
+
+int lower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// The standard library's case-insensitive order: letters taken as lower case.
+int casecmp(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        int x = lower(static_cast<unsigned char>(*a)), y = lower(static_cast<unsigned char>(*b));
+        if (x != y || x == 0) return x - y;
+    }
+}
+
+// Category or comment: a record without one comes first.
+int optcmp(const char *a, const char *b)
+{
+    if (!a || !b) return (a != nullptr) - (b != nullptr);
+    return casecmp(a, b);
+}
+
+int order(uint32_t a, uint32_t b)
+{
+    return (a > b) - (a < b);
+}
+
+const char *orempty(const char *s)
+{
+    return s ? s : "";
+}
+
+// m is a member of the .ARC file at index arc.
+bool memberof(const filerec &m, const filerec &arc, uint16_t arcidx)
+{
+    return (m.disk & arcmember) && !(arc.disk & arcmember) && m.sub == arcidx;
+}
+
+bool onbakdisk(const filerec &f)
+{
+    return (f.disk & ~arcmember) == srt.bakdisk;
+}
+
+} // namespace
+
+int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
+{
+    const filerec &a = cat.filetab[*pa], &b = cat.filetab[*pb];
+    const filerec &oa = arcowner(a), &ob = arcowner(b);
+    int samearc = 0; // keys 9 and 10 found equal
+    if (nkeys > 11) nkeys = 11;
+    for (unsigned k = 0; k < nkeys; k++) {
+        int c = 0;
+        switch (srt.key[k]) {
+        case 1:
+        case 2:
+            if (samearc == 2) {
+                samearc = 3;
+                if (memberof(b, a, *pa)) return -1;
+                if (memberof(a, b, *pb)) return 1;
+            }
+            c = srt.key[k] == 1 ? strcmp(a.name, b.name) : strcmp(a.ext, b.ext);
+            break;
+        case 3:
+            c = strcmp(volname(oa), volname(ob));
+            break;
+        case 4:
+            c = strcmp(orempty(dirpath(a)), orempty(dirpath(b)));
+            break;
+        case 5:
+            c = order(a.size, b.size);
+            break;
+        case 6:
+            c = a.date != b.date ? order(a.date, b.date) : order(a.time, b.time);
+            break;
+        case 7:
+            c = optcmp(a.category, b.category);
+            break;
+        case 8:
+            c = optcmp(a.comment, b.comment);
+            break;
+        case 9:
+        case 10:
+            c = srt.key[k] == 9 ? strcmp(oa.name, ob.name) : strcmp(oa.ext, ob.ext);
+            if (c == 0) samearc++;
+            break;
+        case 11:
+            if (onbakdisk(oa) && onbakdisk(ob)) return 0;
+            if (onbakdisk(oa)) return -1;
+            if (onbakdisk(ob)) return 1;
+            continue;
+        default:
+            continue;
+        }
+        if (c != 0) return (c < 0) == (srt.dir[k] < 0) ? 1 : -1;
+    }
+    return 0;
+}
+
+int filecmp(const uint16_t *a, const uint16_t *b)
+{
+    return keycmp(a, b, srt.nkeys);
+}
+
+int keychg(int prev, int cur)
+{
+    if (prev == -1 || srt.nkeys == 0 || srt.key[0] == 0) return 0;
+    uint16_t p = static_cast<uint16_t>(prev), c = static_cast<uint16_t>(cur);
+    return keycmp(&p, &c, 1) != 0;
+}
