@@ -164,7 +164,9 @@ TEST(getout, existing_file_is_replaced_only_after_yes)
             << r.shot.all();
         EXPECT_EQ(slurp(r.dir + "/OLD.TXT"), c.old);
         EXPECT_EQ(std::filesystem::exists(r.dir + "/NEW.TXT"), c.written);
-        if (c.written) EXPECT_EQ(slurp(r.dir + "/NEW.TXT"), "report\r\n\f\r");
+        if (c.written) {
+            EXPECT_EQ(slurp(r.dir + "/NEW.TXT"), "report\r\n\f\r");
+        }
     }
 }
 
