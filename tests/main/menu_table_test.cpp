@@ -86,12 +86,13 @@ TEST(menu_table, every_key_of_the_prompt_has_a_row_in_the_menu)
     EXPECT_EQ(cmd_find(key_enter), nullptr);
 }
 
-TEST(menu_table, each_text_highlights_its_own_key_beside_its_letter)
+TEST(menu_table, each_row_acts_and_its_text_highlights_its_key_beside_its_letter)
 {
     char letter = 0;
     for (int i = 0; i < cmd_count; i++) {
         const cmd_entry &c = cmd_table[i];
         SCOPED_TRACE(shown(c.key));
+        EXPECT_NE(c.exec, nullptr);
         std::vector<std::string> hl = highlights(c.text);
         ASSERT_EQ(hl.size(), 1u) << c.text;
         EXPECT_EQ(hl[0], shown(c.key));
