@@ -1,0 +1,201 @@
+// Benchmark of the reports' work on a full catalogue (16379 files, 2000
+// subdirectories, 300 disks): the selection pass, the sort by disk,
+// subdirectory, name and extension, and the sort's growth with the count
+// against std::sort of the same indices with the same comparison.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "console/msgbuf.h"
+#include "console/screen.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "report/select.h"
+#include "report/sort.h"
+
+namespace
+{
+
+constexpr unsigned nfiles = 16379, nsubs = 2000, ndisks = 300;
+constexpr int repeats = 15;
+
+// Disks in order, each with its share of subdirectories and files; names
+// and extensions from small pools so that keys tie as in a real catalogue;
+// an .ARC file with three members now and then; a comment on every third.
+void fill(std::mt19937 &rng)
+{
+    auto r = [&rng](unsigned n) { return static_cast<unsigned>(rng() % n); };
+    const char *names[] = {"READ",  "SETUP", "INSTALL", "DATA",   "GAME", "WORD",
+                           "BASIC", "TOOLS", "CONFIG",  "AUTOEX", "LIST", "X"};
+    const char *exts[] = {"COM", "EXE", "DOC", "", "TXT", "BAT", "SYS", "BAS"};
+    catalloc(nfiles, nsubs + 1, ndisks);
+    for (unsigned d = 0; d < ndisks; d++) {
+        diskrec &v = cat.disktab[cat.nv++];
+        snprintf(v.name, sizeof v.name, "DISK%07u", r(100000));
+        v.total = 1457664;
+        v.free = r(1457664);
+        v.indexed = static_cast<uint16_t>((8 << 9) | (7 << 5) | 1);
+        v.bootable = 'N';
+    }
+    for (unsigned s = 0; s < nsubs; s++) {
+        char path[40];
+        snprintf(path, sizeof path, "\\DIR%04u\\SUB%04u", r(300), s);
+        cat.subdisk[cat.ns] = static_cast<uint16_t>(s * ndisks / nsubs);
+        cat.subpath[cat.ns++] = zstrdup(path);
+    }
+    uint16_t arc = 0;
+    for (unsigned i = 0; i < nfiles; i++) {
+        filerec &f = cat.filetab[cat.nf++];
+        f = filerec{};
+        bool member = i % 50 > 0 && i % 50 < 4;
+        snprintf(f.name, sizeof f.name, "%s", member || i % 50 ? names[r(12)] : "ARCHIVE");
+        snprintf(f.ext, sizeof f.ext, "%s", i % 50 == 0 ? "ARC" : exts[r(8)]);
+        f.size = r(360000);
+        f.date = static_cast<uint16_t>((r(10) << 9) | ((1 + r(12)) << 5) | (1 + r(28)));
+        f.time = static_cast<uint16_t>(r(65536));
+        f.disk = static_cast<uint16_t>(i * ndisks / nfiles);
+        f.sub = static_cast<uint16_t>(1 + i * nsubs / nfiles);
+        if (i % 50 == 0) arc = static_cast<uint16_t>(i);
+        if (member) {
+            f.disk |= arcmember;
+            f.sub = arc;
+        }
+        if (i % 3 == 0) f.comment = zstrdup("A comment of a plain length");
+    }
+}
+
+double ms(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One figure measured `repeats` times: setup is not timed, run is.
+struct job {
+    const char *name;
+    std::function<void()> setup;
+    std::function<void()> run;
+};
+
+std::vector<double> measure(const job &j)
+{
+    std::vector<double> t;
+    for (int k = 0; k < repeats; k++) {
+        if (j.setup) j.setup();
+        auto t0 = std::chrono::steady_clock::now();
+        j.run();
+        t.push_back(ms(std::chrono::steady_clock::now() - t0));
+    }
+    std::sort(t.begin(), t.end());
+    return t;
+}
+
+void show(const char *name, const std::vector<double> &t)
+{
+    printf("%-44s min %8.3f  median %8.3f  max %8.3f ms\n", name, t.front(), t[t.size() / 2],
+           t.back());
+}
+
+// The selection pass of getsel with no criterion in force (option 0).
+void selectall()
+{
+    for (int &f : sel.selflag)
+        f = 0;
+    sel.selflag[0] = 1;
+    cat.nsel = 0;
+    for (uint16_t i = 0; i < cat.nf; i++)
+        if (!rejectfile(i)) cat.sellist[cat.nsel++] = i;
+}
+
+void setkeylist(std::initializer_list<int> list)
+{
+    std::vector<uint16_t> k;
+    std::vector<int16_t> d;
+    for (int v : list) {
+        k.push_back(static_cast<uint16_t>(v < 0 ? -v : v));
+        d.push_back(static_cast<int16_t>(v < 0 ? -1 : 1));
+    }
+    setkeys(k.data(), d.data(), static_cast<uint16_t>(k.size()));
+}
+
+// The first n file indices in a shuffled order, the same for every repeat.
+std::vector<uint16_t> shuffled(unsigned n)
+{
+    std::vector<uint16_t> v(n);
+    for (unsigned i = 0; i < n; i++)
+        v[i] = static_cast<uint16_t>(i);
+    std::mt19937 rng(n);
+    std::shuffle(v.begin(), v.end(), rng);
+    return v;
+}
+
+long comparisons = 0;
+int countcmp(const uint16_t *a, const uint16_t *b)
+{
+    comparisons++;
+    return filecmp(a, b);
+}
+
+// The sort of n records by the current keys: isort against std::sort.
+void sortgrowth(unsigned n)
+{
+    const std::vector<uint16_t> start = shuffled(n);
+    std::vector<uint16_t> v;
+    auto reset = [&] { v = start; };
+    char name[64];
+    snprintf(name, sizeof name, "isort, %u records", n);
+    auto ours = measure({name, reset, [&] { isort(v.data(), static_cast<uint16_t>(n), filecmp); }});
+    show(name, ours);
+    snprintf(name, sizeof name, "std::sort, %u records (floor)", n);
+    auto floor = measure({name, reset, [&] {
+                              std::sort(v.begin(), v.end(),
+                                        [](uint16_t a, uint16_t b) { return filecmp(&a, &b) < 0; });
+                          }});
+    show(name, floor);
+    v = start;
+    comparisons = 0;
+    isort(v.data(), static_cast<uint16_t>(n), countcmp);
+    double nlogn = n * std::log2(static_cast<double>(n));
+    double med = ours[ours.size() / 2], fmed = floor[floor.size() / 2];
+    printf("    n log2 n = %.0f; comparisons / (n log2 n) = %.2f; ns / (n log2 n) = %.1f; "
+           "ours/std::sort = %.2f\n",
+           nlogn, static_cast<double>(comparisons) / nlogn, med * 1e6 / nlogn, med / fmed);
+}
+
+} // namespace
+
+int main()
+{
+    pc_initheadless({});
+    coninit();
+    msgbuf = static_cast<char *>(zcalloc(msgbufsize, 1));
+    std::mt19937 rng(1988);
+    fill(rng);
+    printf("catalogue of %u files, %u subdirectories, %u disks; %d repeats\n", cat.nf, cat.ns,
+           cat.nv, repeats);
+
+    // The reports' steps on the whole table; a report's own figure goes here too.
+    const job jobs[] = {
+        {"select all (rejectfile over the table)", nullptr, selectall},
+        {"sort the selection by keys 3,4,1,2",
+         [] {
+             selectall();
+             std::mt19937 mix(7);
+             std::shuffle(cat.sellist, cat.sellist + cat.nsel, mix);
+             setkeylist({3, 4, 1, 2});
+         },
+         [] { isort(cat.sellist, cat.nsel, filecmp); }},
+    };
+    for (const job &j : jobs)
+        show(j.name, measure(j));
+
+    setkeylist({3, 4, 1, 2});
+    for (unsigned n : {1000u, 4000u, nfiles})
+        sortgrowth(n);
+    return 0;
+}
