@@ -134,3 +134,56 @@ inline screenshot makefiles(const std::string &dir, const std::string &img)
 }
 
 } // namespace oomfix
+
+namespace oomfix
+{
+
+// The database bytes with a comment and a category given to every file
+// record that has none (the layout of catalog/database.h); "" when the
+// bytes are not such a file.
+inline std::string withcomments(const std::string &db)
+{
+    size_t at = 0;
+    auto line = [&](std::string *out) {
+        size_t nl = db.find('\n', at);
+        if (nl == std::string::npos) return false;
+        if (out) *out = db.substr(at, nl - at);
+        at = nl + 1;
+        return true;
+    };
+    auto word = [&]() {
+        unsigned v = at + 2 <= db.size() ? static_cast<unsigned char>(db[at]) |
+                                               static_cast<unsigned char>(db[at + 1]) << 8
+                                         : 0xFFFF;
+        at += 2;
+        return v;
+    };
+    std::string magic, version;
+    if (!line(&magic) || magic != "ZORVELIN" || !line(&version)) return "";
+    unsigned nv = word(), ns = word(), nf = word();
+    at += 26 * nv;
+    for (unsigned i = 0; i < ns; i++) {
+        word();
+        if (!line(nullptr)) return "";
+    }
+    std::string out = db.substr(0, at);
+    for (unsigned i = 0; i < nf; i++) {
+        if (at + 25 > db.size()) return "";
+        out += db.substr(at, 25);
+        at += 25;
+        for (const char *what : {"note", "kind"}) {
+            if (at >= db.size()) return "";
+            if (db[at] == ' ') {
+                out += "C" + std::string(what) + " " + std::to_string(i) + "\n";
+                at++;
+            } else {
+                size_t from = at++;
+                if (!line(nullptr)) return "";
+                out += db.substr(from, at - from);
+            }
+        }
+    }
+    return at == db.size() ? out : "";
+}
+
+} // namespace oomfix
