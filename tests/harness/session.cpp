@@ -65,7 +65,7 @@ void takeframe(screenshot &shot, const std::string &m)
     int rows = static_cast<uint8_t>(m[0]);
     std::string frame;
     for (int r = 0; r < rows && static_cast<size_t>(1 + (r + 1) * ncols) <= m.size(); r++) {
-        std::string line = m.substr(1 + r * ncols, ncols);
+        std::string line = m.substr(size_t(1 + r * ncols), ncols);
         for (char &c : line)
             if (c == '\0') c = ' ';
         line.erase(line.find_last_not_of(' ') + 1);
@@ -91,14 +91,15 @@ void takeend(screenshot &shot, const std::string &m)
     shot.rows = rows;
     shot.currow = cur / ncols;
     shot.curcol = cur % ncols;
-    shot.text.assign(rows, std::string(ncols, ' '));
-    shot.attr.assign(rows, std::vector<uint8_t>(ncols, 0));
+    shot.text.assign(size_t(rows), std::string(ncols, ' '));
+    shot.attr.assign(size_t(rows), std::vector<uint8_t>(ncols, 0));
     for (int i = 0; i < rows * ncols; i++) {
         uint16_t cell;
         memcpy(&cell, m.data() + 8 + i * 2, 2);
         char ch = static_cast<char>(cell & 0xFF);
-        shot.text[i / ncols][i % ncols] = ch ? ch : ' ';
-        shot.attr[i / ncols][i % ncols] = static_cast<uint8_t>(cell >> 8);
+        size_t y = size_t(i / ncols), x = size_t(i % ncols);
+        shot.text[y][x] = ch ? ch : ' ';
+        shot.attr[y][x] = static_cast<uint8_t>(cell >> 8);
     }
 }
 
@@ -281,7 +282,7 @@ std::string scratchdir(const std::string &name)
 std::string screenshot::row(int r) const
 {
     if (r < 0 || r >= static_cast<int>(text.size())) return {};
-    std::string s = text[r];
+    std::string s = text[size_t(r)];
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }

@@ -54,7 +54,7 @@ void sendframe()
     const uint16_t *c = screencells();
     uint8_t *p = child.msg;
     p[0] = wire_frame;
-    uint32_t len = 1 + rows * ncols;
+    uint32_t len = 1 + uint32_t(rows * ncols);
     put32(p + 1, len);
     p[5] = static_cast<uint8_t>(rows);
     for (int i = 0; i < rows * ncols; i++)
@@ -69,7 +69,7 @@ void sendend(int status, uint8_t flags)
     const uint16_t *c = screencells();
     uint8_t *p = child.msg;
     p[0] = wire_end;
-    uint32_t len = 4 + 1 + 1 + 2 + rows * ncols * 2;
+    uint32_t len = 4 + 1 + 1 + 2 + uint32_t(rows * ncols * 2);
     put32(p + 1, len);
     int32_t st = status;
     memcpy(p + 5, &st, 4);
@@ -77,7 +77,7 @@ void sendend(int status, uint8_t flags)
     p[10] = static_cast<uint8_t>(rows);
     uint16_t cur = static_cast<uint16_t>(video_cursor(vid.visible));
     memcpy(p + 11, &cur, 2);
-    memcpy(p + 13, c, rows * ncols * 2);
+    memcpy(p + 13, c, size_t(rows * ncols * 2));
     sendall(p, 5 + len);
 }
 
