@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need (Debian, as root).
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-      clang libclang-rt-14-dev mtools dosfstools arc nomarch tmux)
+pkgs=(build-essential cmake libncurses-dev libgtest-dev     # the build and the tests
+      clang libclang-rt-14-dev                              # the fuzz targets
+      clang-format python3 git                              # the format and host-call checks, test scripts
+      mtools dosfstools arc nomarch tmux)                   # disk fixtures, archives, end-to-end runs
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
