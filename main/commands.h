@@ -36,7 +36,8 @@ struct cmd_entry {
     place at = place::none;   // where the text stands
     guard need = guard::none; // checked first
     int skipid = -1;          // sel.skipid before the action: 1 or 0, -1 leaves it
-    int volsort = -1;         // srt.volsort before the action, -1 leaves it
+    int volsort = -1;         // srt.volsort before the action, -1 leaves it;
+                              // both set by report<fn>, the exec of a report row
     first before = first::none;
     int (*exec)(const cmd_entry *self) = nullptr; // the action; its result matters only
                                                   // for after::redraw_noesc (1: ESC)
