@@ -75,15 +75,13 @@ static void blanklines(int toscreen)
 static int abortentry(int toscreen)
 {
     if (!cbrk.aborted) return 0;
-    int stop = abortchk();
-    if (!toscreen) {
-        newline(1);
-    } else if (!stop) {
-        // The entry goes where the question stood.
+    if (abortchk()) return 1;
+    if (toscreen) {
+        // The answer ended the line; the entry goes where the question stood.
         curpos(0, lst.lines, 1);
         clreol(1);
     }
-    return stop;
+    return 0;
 }
 
 // Writes one entry. Returns 1 when the stream failed.

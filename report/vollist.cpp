@@ -82,19 +82,18 @@ static void pagebreak(int toscreen)
         putch('\f', 0);
 }
 
-// The abort question before a disk. 1 when the user ends the listing.
-static int abortdisk(int toscreen)
+// The abort question before a disk, asked on the screen row the disk's line
+// is to take. 1 when the user ends the listing.
+static int abortdisk(int toscreen, int row)
 {
     if (!cbrk.aborted) return 0;
-    int stop = abortchk();
+    if (abortchk()) return 1;
     if (toscreen) {
-        // The disk line goes where the question stood.
-        cret();
+        // The answer ended the line; the disk line goes where the question stood.
+        curpos(0, row, 1);
         clreol(1);
-    } else {
-        newline(1);
     }
-    return stop;
+    return 0;
 }
 
 // Lists the disks in order. Returns 1 when the stream failed.
@@ -113,7 +112,7 @@ static int walk(const uint16_t *order, const int16_t *holder, int toscreen)
             volhdr(toscreen);
             if (outcheck()) return 1;
         }
-        if (abortdisk(toscreen)) return 0;
+        if (abortdisk(toscreen, lst.lines - place.comown - place.catown)) return 0;
         spaces(out.curmargin, toscreen);
         putvolline(d, toscreen);
         if (holder) putvolcomments(h, place, toscreen);

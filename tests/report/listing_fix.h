@@ -15,6 +15,7 @@
 #include "catalog/catalog.h"
 #include "config/config.h"
 #include "console/msgbuf.h"
+#include "console/onbreak.h"
 #include "console/sysinfo.h"
 #include "platform/conio.h"
 #include "platform/drivemap.h"
@@ -130,6 +131,8 @@ inline result run(const std::string &name, const std::vector<std::string> &keys,
     screenshot shot = run_child(s, [&] {
         screenfix::fresh(0);
         drivemap_reset();
+        installbreak();
+        sys.dosver = dos_version();
         readclock();
         setdateorder();
         emptycat();
