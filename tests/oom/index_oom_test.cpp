@@ -100,3 +100,22 @@ TEST_F(index_oom, every_failure_returns_to_the_menu_and_what_is_saved_reads_back
     EXPECT_EQ(whole.disks, 1);
     EXPECT_GE(whole.files, 10);
 }
+
+TEST_F(index_oom, heap_exhausted_for_good_at_any_point_is_survived)
+{
+    // From allocation N on nothing more is given: the program must still
+    // answer every key without a crash until its script runs out.
+    session s = in(dir, img);
+    s.keys = cat({{"Enter", "Enter", "A", "Space", "x"},
+                  tail(),
+                  {"D", "D", "W", "Enter"},
+                  tail(),
+                  {"Q", "y"}});
+    faultopts o;
+    o.persist = true;
+    o.before = [&](long) { nodatabase(); };
+    faultresult r = faultloop(s, o);
+    ASSERT_TRUE(r.completed);
+    EXPECT_EQ(r.trouble(), "");
+    EXPECT_NE(r.firstseen("Out of memory in routine zorvfl"), 0);
+}
