@@ -8,6 +8,7 @@
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/constate.h"
+#include "platform/drivemap.h"
 #include "platform/keyq.h"
 #include "platform/pc.h"
 #include "platform/vstate.h"
@@ -82,4 +83,29 @@ int hl_keysleft()
 void hl_setframehook(hl_framefn fn)
 {
     hl.frame = fn;
+}
+
+uint16_t hl_visible()
+{
+    return vid.visible;
+}
+
+const uint16_t *hl_cells(uint16_t seg)
+{
+    return video_cells(seg);
+}
+
+int hl_cursor(uint16_t seg)
+{
+    return video_cursor(seg);
+}
+
+void hl_resetpc()
+{
+    video_reset();
+    video_setrows(25);
+    ansi_reset();
+    con = consolestate{};
+    drivemap_reset();
+    if (!hl.active) kq_clear();
 }

@@ -25,3 +25,17 @@ int hl_keysleft();
 // Called at every blocking key read, before a key is handed over.
 using hl_framefn = void (*)();
 void hl_setframehook(hl_framefn fn);
+
+// What a test reads of the emulated PC without its private state: the cells
+// (character low byte, attribute high byte) and the hardware cursor cell of an
+// adapter, and which adapter shows. Reading never changes the visible adapter.
+uint16_t hl_visible();
+const uint16_t *hl_cells(uint16_t seg);
+int hl_cursor(uint16_t seg);
+
+// The emulated PC back to a freshly booted one for the next test: both
+// adapters blank, 25 rows, the console driver idle, no half-read extended key,
+// no break handler or hot key, device word and drive map as at start. Keys a
+// running script has already queued stay (they belong to the run); outside a
+// script the type-ahead is emptied.
+void hl_resetpc();
