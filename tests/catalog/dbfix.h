@@ -12,26 +12,15 @@
 #include "catalog/catalog.h"
 #include "catalog/database.h"
 #include "platform/heap.h"
+#include "tests/support/catalogue.h"
+#include "tests/support/files.h"
 
 namespace dbfix
 {
 
-struct vol {
-    const char *name; // 11 characters
-    uint32_t total, free;
-    uint16_t files, subdirs, indexed;
-    char bootable;
-};
-struct sub {
-    uint16_t disk;
-    const char *path;
-};
-struct file {
-    const char *name, *ext;
-    uint32_t size;
-    uint16_t date, time, disk, sub;
-    const char *comment, *category;
-};
+using vol = catfix::vol;
+using sub = catfix::sub;
+using file = catfix::file;
 
 // Two disks: WORK with \UTIL holding an archive and its member, GAMES with
 // \SAVE and \SAVE\OLD.
@@ -62,33 +51,7 @@ inline const std::vector<file> files = {
 // Puts the two disks into the (allocated, empty) catalogue.
 inline void build()
 {
-    for (const vol &v : vols) {
-        diskrec &d = cat.disktab[cat.nv++];
-        memcpy(d.name, v.name, 12);
-        d.total = v.total;
-        d.free = v.free;
-        d.files = v.files;
-        d.subdirs = v.subdirs;
-        d.indexed = v.indexed;
-        d.bootable = v.bootable;
-    }
-    for (const sub &s : subs) {
-        cat.subdisk[cat.ns] = s.disk;
-        cat.subpath[cat.ns++] = zstrdup(s.path);
-    }
-    for (const file &f : files) {
-        filerec &r = cat.filetab[cat.nf++];
-        r = filerec{};
-        strcpy(r.name, f.name);
-        strcpy(r.ext, f.ext);
-        r.size = f.size;
-        r.date = f.date;
-        r.time = f.time;
-        r.disk = f.disk;
-        r.sub = f.sub;
-        r.comment = f.comment ? zstrdup(f.comment) : nullptr;
-        r.category = f.category ? zstrdup(f.category) : nullptr;
-    }
+    catfix::build(vols, subs, files);
 }
 
 // Bytes of a file, appended field by field.
@@ -165,32 +128,18 @@ inline int read(const std::string &data)
     return rc;
 }
 
-// The bytes of a file on the host, or "" when it cannot be read.
+// Host files (tests/support/files.h).
 inline std::string slurp(const std::string &path)
 {
-    std::string s;
-    if (FILE *fp = fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
-            s.append(buf, n);
-        fclose(fp);
-    }
-    return s;
+    return support::readfile(path);
 }
-
 inline bool exists(const std::string &path)
 {
-    FILE *fp = fopen(path.c_str(), "rb");
-    if (fp) fclose(fp);
-    return fp != nullptr;
+    return support::fileexists(path);
 }
-
 inline void spill(const std::string &path, const std::string &data)
 {
-    FILE *fp = fopen(path.c_str(), "wb");
-    fwrite(data.data(), 1, data.size(), fp);
-    fclose(fp);
+    support::writefile(path, data);
 }
 
 } // namespace dbfix

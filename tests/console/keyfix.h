@@ -1,6 +1,6 @@
 // Test helpers for the keyboard routines: a routine run in a forked child on
-// the headless console with a key script, its result written on a row of
-// its own together with a log of the bells rung between key reads.
+// the headless console with a key script; its result, a log of the bells rung
+// between key reads and the cursor at the first read come back as values.
 #pragma once
 #include <functional>
 #include <string>
@@ -17,7 +17,7 @@
 namespace keyfix
 {
 
-constexpr int resultrow = 23; // row 24 is the bottom row hitkey may use
+constexpr int resultrow = 23; // rows above it are the routine's; 24 is hitkey's
 
 // One character per blocking key read: '!' when a bell rang since the read
 // before, '.' when none did. The last character covers the time after the
@@ -42,8 +42,8 @@ inline void logbell()
     bells() += ansi.bell ? '!' : '.';
     ansi.bell = false;
     if (firstcursor().empty()) {
-        int cell = video_cursor(vid.visible);
-        char under = static_cast<char>(video_cells(vid.visible)[cell] & 0xFF);
+        int cell = hl_cursor(hl_visible());
+        char under = static_cast<char>(hl_cells(hl_visible())[cell] & 0xFF);
         if (under == ' ') under = '_';
         firstcursor() = std::to_string(cell / 80) + "," + std::to_string(cell % 80) + "," + under;
     }
@@ -74,19 +74,16 @@ inline result run(int mode, const std::vector<std::string> &keys,
         std::string out = body();
         std::string at = firstcursor();
         logbell();
-        curpos(0, resultrow, 1);
-        putmsg(("=" + out + "|" + bells() + "|" + at).c_str(), 1);
+        result_put("value", out);
+        result_put("bells", bells());
+        result_put("cursor", at);
         pc_exit(0);
     });
     result r{shot, "", "", ""};
-    std::string line = shot.row(resultrow);
-    size_t bar2 = line.rfind('|');
-    size_t bar1 =
-        bar2 == std::string::npos || bar2 == 0 ? std::string::npos : line.rfind('|', bar2 - 1);
-    if (!line.empty() && line[0] == '=' && bar1 != std::string::npos) {
-        r.value = line.substr(1, bar1 - 1);
-        r.bells = line.substr(bar1 + 1, bar2 - bar1 - 1);
-        r.cursor = line.substr(bar2 + 1);
+    if (shot.has("value")) {
+        r.value = shot.value<std::string>("value");
+        r.bells = shot.value<std::string>("bells");
+        r.cursor = shot.value<std::string>("cursor");
     }
     return r;
 }

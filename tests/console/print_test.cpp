@@ -228,12 +228,11 @@ TEST(putlong, right_aligned_digits_and_their_count)
         {INT32_MIN, 12, " -2147483648", 11},
         {INT32_MAX, -2, "2147483647", 10},
     };
-    char shared[msgbufsize];
-    for (char *buf : {static_cast<char *>(nullptr), shared}) {
-        msgbuf = buf;
+    for (bool withbuf : {false, true}) {
         for (auto &c : cases) {
-            SCOPED_TRACE(std::string(c.text) + (buf ? " in msgbuf" : " without msgbuf"));
-            fresh(2);
+            SCOPED_TRACE(std::string(c.text) + (withbuf ? " in msgbuf" : " without msgbuf"));
+            fresh(2); // releases msgbuf
+            if (withbuf) ASSERT_EQ(msgalloc(), 0);
             memout out;
             EXPECT_EQ(putlong(c.v, c.width, 0), c.digits);
             EXPECT_EQ(out.str(), c.text);
@@ -242,7 +241,7 @@ TEST(putlong, right_aligned_digits_and_their_count)
             EXPECT_EQ(row(1).substr(0, strlen(c.text) + 1), std::string(c.text) + " ");
         }
     }
-    msgbuf = nullptr;
+    msgrelease();
 }
 
 TEST(putint, sixteen_bit_values)

@@ -10,11 +10,12 @@
 #include "config/config.h"
 #include "console/screen.h"
 #include "platform/ansi.h"
+#include "platform/headless.h"
 #include "platform/video.h"
-#include "platform/vstate.h"
 #include "console/conmode.h"
 #include "console/sysinfo.h"
 #include "console/onbreak.h"
+#include "tests/support/reset.h"
 
 namespace screenfix
 {
@@ -24,17 +25,12 @@ inline const char *modename(int mode)
     return mode == 0 ? "DOS calls" : mode == 1 ? "monochrome direct" : "colour direct";
 }
 
-// Every piece of console state back to a freshly started program, then the
-// screen mode chosen as the configuration would: adapter segment, colours.
+// Every record back to a freshly started program (tests/support/reset.h),
+// then the screen mode chosen as the configuration would: adapter segment,
+// colours.
 inline void fresh(int mode, int rows = 25)
 {
-    video_reset();
-    ansi_reset();
-    cfg = config{};
-    conset = conmode{};
-    sys = sysinfo{};
-    cbrk = breakstate{};
-    scr = screenstate{};
+    support::resetall();
     conset.scrmode = mode;
     conset.vseg = mode == 1 ? monoseg : mode == 2 ? colorseg : 0;
     conset.rows = rows;
@@ -51,7 +47,7 @@ inline uint16_t seg()
 
 inline uint16_t cell(int row, int col)
 {
-    return video_cells(seg())[row * ncols + col];
+    return hl_cells(seg())[row * ncols + col];
 }
 inline uint8_t attr(int row, int col)
 {

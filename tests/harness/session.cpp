@@ -75,6 +75,25 @@ void takeframe(screenshot &shot, const std::string &m)
     shot.frames.push_back(frame);
 }
 
+void takevalue(screenshot &shot, const std::string &m)
+{
+    uint16_t nl;
+    if (m.size() < 3) return;
+    memcpy(&nl, m.data() + 1, 2);
+    if (m.size() < 3u + nl) return;
+    resultvalue v;
+    v.type = m[0];
+    std::string name = m.substr(3, nl);
+    std::string body = m.substr(3u + nl);
+    if (v.type == static_cast<char>(wire_int)) {
+        if (body.size() != 8) return;
+        memcpy(&v.num, body.data(), 8);
+    } else {
+        v.bytes = body;
+    }
+    shot.values[name] = v;
+}
+
 void takeend(screenshot &shot, const std::string &m)
 {
     if (m.size() < 8) return;
@@ -135,6 +154,10 @@ void collect(screenshot &shot, int fd, pid_t pid, int timeout_s)
             std::string m = buf.substr(hdr, len);
             if (buf[at] == static_cast<char>(wire_frame))
                 takeframe(shot, m);
+            else if (buf[at] == static_cast<char>(wire_value))
+                takevalue(shot, m);
+            else if (buf[at] == static_cast<char>(wire_leak))
+                shot.leaked = true;
             else if (buf[at] == static_cast<char>(wire_end)) {
                 takeend(shot, m);
                 ended = true;
@@ -146,6 +169,9 @@ void collect(screenshot &shot, int fd, pid_t pid, int timeout_s)
     int ws = 0;
     while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
     }
+    if (shot.leaked)
+        ADD_FAILURE() << "LeakSanitizer found memory the session child never freed (its report "
+                         "is on standard error)";
     if (!ended && WIFSIGNALED(ws))
         shot.signal = WTERMSIG(ws);
     else if (!ended && !shot.timed_out)
@@ -308,4 +334,30 @@ bool screenshot::seen(const std::string &s) const
     for (const std::string &f : frames)
         if (f.find(s) != std::string::npos) return true;
     return false;
+}
+
+bool screenshot::has(const std::string &name) const
+{
+    return values.count(name) != 0;
+}
+
+const resultvalue *screenshot::lookup(const std::string &name, const char *types) const
+{
+    auto it = values.find(name);
+    if (it == values.end()) {
+        ADD_FAILURE() << "the session child handed back no value \"" << name << "\"";
+        return nullptr;
+    }
+    if (it->second.type == 0 || !strchr(types, it->second.type)) {
+        ADD_FAILURE() << "the value \"" << name << "\" is of type '" << it->second.type
+                      << "', not one of \"" << types << "\"";
+        return nullptr;
+    }
+    return &it->second;
+}
+
+bool screenshot::fits(const std::string &name, int64_t v, bool fit) const
+{
+    if (!fit) ADD_FAILURE() << "the value \"" << name << "\" (" << v << ") does not fit the type";
+    return fit;
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,13 @@ struct session {
     int timeout_s = 30; // watchdog
 };
 
+// A value a session child handed back with result_put.
+struct resultvalue {
+    char type = 0;     // 'i' integer, 's' text, 'b' bytes
+    int64_t num = 0;   // 'i'
+    std::string bytes; // 's' and 'b'
+};
+
 struct screenshot {
     int status = -1;           // exit status given to pc_exit
     bool script_ended = false; // the run ended because the script ran out at a key read
@@ -35,12 +44,42 @@ struct screenshot {
     std::vector<std::vector<uint8_t>> attr; // rows x 80 attributes
     int currow = 0, curcol = 0;             // hardware cursor
     std::vector<std::string> frames; // the whole screen (rows joined by '\n') at each key read
+    std::map<std::string, resultvalue> values; // what the child handed back, by name
+    bool leaked = false; // LeakSanitizer found memory the child never freed (sanitizer build)
 
     std::string row(int r) const;              // text of row r, trailing blanks removed
     std::string all() const;                   // every row, trailing blanks removed, joined by '\n'
     bool contains(const std::string &s) const; // on the final screen
     bool seen(const std::string &s) const;     // on the final screen or any frame
+
+    // The value the child put under name: an integer type, std::string (text
+    // or bytes) or std::vector<uint8_t>. A missing name, a value of another
+    // type, or an integer that does not fit T fails the test and gives T{}.
+    template <class T> T value(const std::string &name) const;
+    bool has(const std::string &name) const;
+    // The entry of name if it is of one of the types, else nullptr after a
+    // test failure that names what is wrong.
+    const resultvalue *lookup(const std::string &name, const char *types) const;
+    bool fits(const std::string &name, int64_t v, bool fit) const; // fails the test unless fit
 };
+
+template <class T> T screenshot::value(const std::string &name) const
+{
+    if constexpr (std::is_same_v<T, std::string>) {
+        const resultvalue *v = lookup(name, "sb");
+        return v ? v->bytes : std::string();
+    } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
+        const resultvalue *v = lookup(name, "bs");
+        return v ? std::vector<uint8_t>(v->bytes.begin(), v->bytes.end()) : T{};
+    } else {
+        static_assert(std::is_integral_v<T>, "value<T>: an integer, std::string or bytes");
+        const resultvalue *v = lookup(name, "i");
+        if (!v) return T{};
+        T t = static_cast<T>(v->num);
+        bool fit = static_cast<int64_t>(t) == v->num && (v->num < 0) == (t < T{});
+        return fits(name, v->num, fit) ? t : T{};
+    }
+}
 
 // Runs the program (zmain) with the script. The harness sets TERM, clears
 // COMSPEC and SHELL, ZORVCNF, ZORVDIR, ZORVDRIVES, ZORVHEAP and ZORVCLOCK
@@ -51,6 +90,20 @@ screenshot run_session(const session &s);
 // with the script, environment and folder of s (the child starts from the
 // test's globals as they stand). fn returning ends the run with status 0.
 screenshot run_child(const session &s, const std::function<void()> &fn);
+
+// In a session child (run_child's fn, or code the program runs in
+// run_session): hands a named value back to the test, which reads it with
+// screenshot::value<T>(name) instead of parsing the screen. A later value of
+// the same name replaces the earlier one. False outside a session child.
+bool result_putint(const std::string &name, int64_t v);
+template <class T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
+bool result_put(const std::string &name, T v)
+{
+    return result_putint(name, static_cast<int64_t>(v));
+}
+bool result_put(const std::string &name, const std::string &text);
+bool result_put(const std::string &name, const char *text);
+bool result_putbytes(const std::string &name, const void *p, size_t n);
 
 // The test binary's own main calls this first: in a session child it runs
 // the program and never returns; otherwise it returns false.

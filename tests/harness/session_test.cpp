@@ -73,18 +73,18 @@ TEST(Session, KeysAreHandedOverOnlyAtBlockingReads)
     screenshot r = run_child(s, [] {
         // Nothing is waiting until the program blocks: the poll and the
         // flush must not eat the script.
-        char buf[64];
-        int before = dos_kbhit();
+        result_put("before", dos_kbhit());
         dos_kbflush();
-        int k1 = dos_conin();
-        int after = dos_kbhit();
-        int k2 = dos_conin();
-        snprintf(buf, sizeof buf, "%d %c %d %c$", before, k1, after, k2);
-        dos_strout(buf);
+        result_put("k1", dos_conin());
+        result_put("after", dos_kbhit());
+        result_put("k2", dos_conin());
         pc_exit(0);
     });
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.row(0), "0 a 0 b");
+    EXPECT_EQ(r.value<int>("before"), 0);
+    EXPECT_EQ(r.value<int>("k1"), 'a');
+    EXPECT_EQ(r.value<int>("after"), 0);
+    EXPECT_EQ(r.value<int>("k2"), 'b');
 }
 
 TEST(Session, TypeAheadIsQueuedAtOnceSoPollsAndFlushesSeeIt)
@@ -92,17 +92,17 @@ TEST(Session, TypeAheadIsQueuedAtOnceSoPollsAndFlushesSeeIt)
     session s;
     s.keys = {"a", "ahead:xy", "b"};
     screenshot r = run_child(s, [] {
-        char buf[64];
-        int k1 = dos_conin();
-        int waiting = dos_kbhit();
-        int k2 = dos_conin(); // from the type-ahead
-        dos_kbflush();        // throws the y away
-        int k3 = dos_conin();
-        snprintf(buf, sizeof buf, "%c %d %c %c$", k1, waiting, k2, k3);
-        dos_strout(buf);
+        result_put("k1", dos_conin());
+        result_put("waiting", dos_kbhit());
+        result_put("k2", dos_conin()); // from the type-ahead
+        dos_kbflush();                 // throws the y away
+        result_put("k3", dos_conin());
         pc_exit(0);
     });
-    EXPECT_EQ(r.row(0), "a 1 x b");
+    EXPECT_EQ(r.value<int>("k1"), 'a');
+    EXPECT_EQ(r.value<int>("waiting"), 1);
+    EXPECT_EQ(r.value<int>("k2"), 'x');
+    EXPECT_EQ(r.value<int>("k3"), 'b');
 }
 
 int breaks = 0;
@@ -117,16 +117,18 @@ TEST(Session, BreakIsNoticedByTheNextDosCall)
     s.keys = {"a", "break", "b"};
     screenshot r = run_child(s, [] {
         dos_setbreak(countbreak);
-        char buf[64];
-        int k1 = dos_conin();
-        int before = breaks;
-        int waiting = dos_kbhit(); // notices the break and takes it away
-        int k2 = dos_conin();
-        snprintf(buf, sizeof buf, "%c %d %d %d %c$", k1, before, breaks, waiting, k2);
-        dos_strout(buf);
+        result_put("k1", dos_conin());
+        result_put("before", breaks);
+        result_put("waiting", dos_kbhit()); // notices the break and takes it away
+        result_put("after", breaks);
+        result_put("k2", dos_conin());
         pc_exit(0);
     });
-    EXPECT_EQ(r.row(0), "a 0 1 0 b");
+    EXPECT_EQ(r.value<int>("k1"), 'a');
+    EXPECT_EQ(r.value<int>("before"), 0);
+    EXPECT_EQ(r.value<int>("waiting"), 0);
+    EXPECT_EQ(r.value<int>("after"), 1);
+    EXPECT_EQ(r.value<int>("k2"), 'b');
 }
 
 TEST(Session, EnvironmentIsPinnedAndTheSessionsOwnWins)
@@ -134,24 +136,20 @@ TEST(Session, EnvironmentIsPinnedAndTheSessionsOwnWins)
     setenv("ZORVPRN", "/nonexistent-printer", 1);
     session s;
     s.env = {{"ZORVDIR", "X.DIR"}, {"ZORVCLOCK", ""}, {"COMSPEC", "/bin/sh"}};
+    static const char *const names[] = {"TERM",  "ZORVCLOCK", "ZORVDIR",  "COMSPEC",
+                                        "SHELL", "ZORVPRN",   "ZORVHEAP", "ZORVCNF"};
     screenshot r = run_child(s, [] {
-        const char *names[] = {"TERM",  "ZORVCLOCK", "ZORVDIR",  "COMSPEC",
-                               "SHELL", "ZORVPRN",   "ZORVHEAP", "ZORVCNF"};
         for (const char *n : names) {
             const char *v = dos_getenv(n);
-            fprintf(dos_stdout(), "%s=%s\n", n, v ? v : "(unset)");
+            result_put(n, v ? v : "(unset)");
         }
         pc_exit(0);
     });
     unsetenv("ZORVPRN");
-    EXPECT_EQ(r.row(0), "TERM=xterm");
-    EXPECT_EQ(r.row(1), "ZORVCLOCK=(unset)");
-    EXPECT_EQ(r.row(2), "ZORVDIR=X.DIR");
-    EXPECT_EQ(r.row(3), "COMSPEC=/bin/sh");
-    EXPECT_EQ(r.row(4), "SHELL=(unset)");
-    EXPECT_EQ(r.row(5), "ZORVPRN=(unset)");
-    EXPECT_EQ(r.row(6), "ZORVHEAP=(unset)");
-    EXPECT_EQ(r.row(7), "ZORVCNF=(unset)");
+    const char *const want[] = {"xterm",   "(unset)", "X.DIR",   "/bin/sh",
+                                "(unset)", "(unset)", "(unset)", "(unset)"};
+    for (size_t i = 0; i < std::size(names); i++)
+        EXPECT_EQ(r.value<std::string>(names[i]), want[i]) << names[i];
 }
 
 TEST(Session, DefaultFolderIsAFreshScratchFolderUnderBuild)
@@ -159,18 +157,18 @@ TEST(Session, DefaultFolderIsAFreshScratchFolderUnderBuild)
     session s;
     screenshot r = run_child(s, [] {
         char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) fprintf(dos_stdout(), "%s", cwd);
+        if (getcwd(cwd, sizeof cwd)) result_put("cwd", cwd);
         FILE *f = fopen("left-behind", "w");
         if (f) fclose(f);
         pc_exit(0);
     });
-    std::string cwd = r.row(0);
+    std::string cwd = r.value<std::string>("cwd");
     EXPECT_EQ(cwd.rfind(std::string(ZORV_BUILD_DIR) + "/test-tmp/", 0), 0u) << cwd;
     screenshot again = run_child(s, [] {
-        fprintf(dos_stdout(), "%s", access("left-behind", F_OK) == 0 ? "dirty" : "clean");
+        result_put("leftover", access("left-behind", F_OK) == 0);
         pc_exit(0);
     });
-    EXPECT_EQ(again.row(0), "clean");
+    EXPECT_EQ(again.value<int>("leftover"), 0);
 }
 
 TEST(Session, WatchdogEndsARunThatStopsReadingKeys)

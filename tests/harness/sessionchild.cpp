@@ -1,5 +1,6 @@
 // The child side of a session run: the headless console with the script, the
-// hooks that send frames and the final screen to the parent, the watchdog.
+// hooks that send frames, values and the final screen to the parent, the
+// leak check before leaving, the watchdog.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,10 +13,20 @@
 #include "main/program.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
-#include "platform/vstate.h"
 #include "tests/harness/session.h"
 #include "tests/harness/sessionpriv.h"
 #include "tests/harness/wire.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORV_LEAKCHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORV_LEAKCHECK 1
+#endif
+#endif
+#ifdef ZORV_LEAKCHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -45,7 +56,39 @@ void sendall(const uint8_t *p, size_t n)
 
 const uint16_t *screencells()
 {
-    return video_cells(vid.visible);
+    return hl_cells(hl_visible());
+}
+
+// LeakSanitizer's look at the child before it leaves through _exit (which
+// skips the check at exit): true when it reported memory nobody frees.
+bool leaked()
+{
+#ifdef ZORV_LEAKCHECK
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
+void sendleak()
+{
+    uint8_t m[5] = {wire_leak, 0, 0, 0, 0};
+    sendall(m, sizeof m);
+}
+
+bool sendvalue(const std::string &name, uint8_t type, const void *p, size_t n)
+{
+    if (child.fd < 0 || name.size() > 0xFFFF) return false;
+    std::string m(1, static_cast<char>(wire_value));
+    uint32_t len = static_cast<uint32_t>(1 + 2 + name.size() + n);
+    m.append(reinterpret_cast<const char *>(&len), 4);
+    m += static_cast<char>(type);
+    uint16_t nl = static_cast<uint16_t>(name.size());
+    m.append(reinterpret_cast<const char *>(&nl), 2);
+    m += name;
+    m.append(static_cast<const char *>(p), n);
+    sendall(reinterpret_cast<const uint8_t *>(m.data()), m.size());
+    return true;
 }
 
 void sendframe()
@@ -75,7 +118,7 @@ void sendend(int status, uint8_t flags)
     memcpy(p + 5, &st, 4);
     p[9] = flags;
     p[10] = static_cast<uint8_t>(rows);
-    uint16_t cur = static_cast<uint16_t>(video_cursor(vid.visible));
+    uint16_t cur = static_cast<uint16_t>(hl_cursor(hl_visible()));
     memcpy(p + 11, &cur, 2);
     memcpy(p + 13, c, size_t(rows * ncols * 2));
     sendall(p, 5 + len);
@@ -83,6 +126,7 @@ void sendend(int status, uint8_t flags)
 
 void onexit(int status)
 {
+    if (leaked()) sendleak();
     sendend(status, hl_scriptended() ? wire_scriptended : 0);
     _exit(0);
 }
@@ -125,6 +169,26 @@ std::string readall(int fd)
 }
 
 } // namespace
+
+bool result_putint(const std::string &name, int64_t v)
+{
+    return sendvalue(name, wire_int, &v, sizeof v);
+}
+
+bool result_put(const std::string &name, const std::string &text)
+{
+    return sendvalue(name, wire_text, text.data(), text.size());
+}
+
+bool result_put(const std::string &name, const char *text)
+{
+    return result_put(name, std::string(text ? text : ""));
+}
+
+bool result_putbytes(const std::string &name, const void *p, size_t n)
+{
+    return sendvalue(name, wire_bytes, p, n);
+}
 
 void child_begin(int resultfd, int timeout, const std::vector<hlkey> &script)
 {

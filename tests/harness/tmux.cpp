@@ -7,29 +7,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/shell.h"
+
 namespace
 {
-
-std::string quote(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string run(const std::string &cmd)
-{
-    std::string out;
-    FILE *f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    pclose(f);
-    return out;
-}
 
 std::string tmux(const tmuxrun &t)
 {
@@ -47,10 +28,11 @@ bool tmux_start(tmuxrun &t, const std::string &dir, const std::string &cmdline,
     std::string envs = "env -u COMSPEC -u SHELL -u ZORVCNF -u ZORVDIR -u ZORVDRIVES -u ZORVHEAP "
                        "-u ZORVCLOCK TERM=xterm-256color ";
     for (auto &[k, v] : env)
-        envs += v.empty() ? "-u " + k + " " : quote(k + "=" + v) + " ";
-    std::string inner = "cd " + quote(dir) + " && exec " + envs + "/bin/sh -c " + quote(cmdline);
+        envs += v.empty() ? "-u " + k + " " : support::q(k + "=" + v) + " ";
+    std::string inner =
+        "cd " + support::q(dir) + " && exec " + envs + "/bin/sh -c " + support::q(cmdline);
     std::string cmd = tmux(t) + "new-session -d -x 80 -y " + std::to_string(rows) + " " +
-                      quote(inner) + " >/dev/null 2>&1";
+                      support::q(inner) + " >/dev/null 2>&1";
     t.started = system(cmd.c_str()) == 0;
     if (t.started) system((tmux(t) + "set-option -g remain-on-exit on >/dev/null 2>&1").c_str());
     return t.started;
@@ -59,14 +41,14 @@ bool tmux_start(tmuxrun &t, const std::string &dir, const std::string &cmdline,
 void tmux_keys(tmuxrun &t, const std::vector<std::string> &keys)
 {
     for (auto &k : keys) {
-        system((tmux(t) + "send-keys " + quote(k)).c_str());
+        system((tmux(t) + "send-keys " + support::q(k)).c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
 }
 
 std::string tmux_screen(tmuxrun &t)
 {
-    std::string s = run(tmux(t) + "capture-pane -p");
+    std::string s = support::output(tmux(t) + "capture-pane -p");
     std::string out, line;
     for (char c : s) {
         if (c == '\n') {
@@ -93,7 +75,7 @@ bool tmux_waitfor(tmuxrun &t, const std::string &text, int timeout_ms)
 
 std::string tmux_format(tmuxrun &t, const std::string &fmt)
 {
-    std::string s = run(tmux(t) + "display-message -p " + quote(fmt));
+    std::string s = support::output(tmux(t) + "display-message -p " + support::q(fmt));
     while (!s.empty() && s.back() == '\n')
         s.pop_back();
     return s;

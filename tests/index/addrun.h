@@ -1,6 +1,6 @@
 // Test helper: a routine of the add-disks family run in a forked child on
 // the headless console over a drive map, with a fresh catalogue of chosen
-// limits; the screen and the catalogue come back.
+// limits; the screen and the catalogue (as a value) come back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -39,7 +39,6 @@ inline std::string testname()
 inline added runadd(const std::string &drives, const std::vector<std::string> &keys,
                     const std::function<void()> &body, limits l = {})
 {
-    std::string out = scratchdir("addrun-" + testname()) + "/catalogue";
     session s;
     s.keys = keys;
     s.env = idxfix::sessionenv(drives);
@@ -53,10 +52,12 @@ inline added runadd(const std::string &drives, const std::vector<std::string> &k
         snprintf(cfg.idxroot[1], sizeof cfg.idxroot[1], "%s:\\", l.second);
         snprintf(cfg.idxspec[1], sizeof cfg.idxspec[1], "%s:\\*.*", l.second);
         body();
-        catbuild::save(catbuild::take(), out);
+        result_put("catalogue", catfix::encode(catfix::take()));
         pc_exit(0);
     });
     EXPECT_FALSE(shot.timed_out);
     EXPECT_EQ(shot.status, 0) << shot.all();
-    return {shot, catbuild::load(out)};
+    catbuild::snapshot back;
+    if (shot.has("catalogue")) back = catfix::decode(shot.value<std::string>("catalogue"));
+    return {shot, back};
 }

@@ -4,9 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,8 @@
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
+#include "tests/support/files.h"
+#include "tests/support/shell.h"
 #include "console/conmode.h"
 
 namespace idxfix
@@ -41,42 +41,22 @@ inline std::vector<std::pair<std::string, std::string>> sessionenv(const std::st
         {"TERM", "xterm"}, {"ZORVDRIVES", drives}, {"ZORVCNF", ""}, {"COMSPEC", ""}, {"SHELL", ""}};
 }
 
-// Runs a shell command; its output is returned, its status checked unless
-// check is false.
+// Shell and host-file helpers (tests/support/shell.h, files.h).
 inline std::string sh(const std::string &cmd, bool check = true)
 {
-    std::string out;
-    FILE *p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) {
-        ADD_FAILURE() << "cannot run " << cmd;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    if (check) {
-        EXPECT_EQ(rc, 0) << cmd << "\n" << out;
-    }
-    return out;
+    return support::sh(cmd, check);
 }
-
 inline std::string quote(const std::string &s)
 {
-    return "'" + s + "'";
+    return support::q(s);
 }
-
 inline void writefile(const std::string &path, const std::string &bytes)
 {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
+    support::writefile(path, bytes);
 }
-
 inline std::string readfile(const std::string &path)
 {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    return support::readfile(path);
 }
 
 // The whole in-process screen, rows joined by '\n'.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/support/files.h"
 #include "index/label.h"
 #include "platform/heap.h"
 #include "tests/fixtures/images.h"
@@ -30,7 +31,7 @@ std::string lcmd()
 // DOS date and time of the last one.
 int labelentries(const std::string &img, uint32_t *stamp = nullptr)
 {
-    std::string d = labelfix::slurp(img);
+    std::string d = support::readfile(img);
     auto w = [&](size_t at) { return size_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8); };
     size_t bps = w(11), root = (w(14) + size_t(uint8_t(d[16])) * w(22)) * bps, n = w(17);
     int labels = 0;
@@ -63,14 +64,14 @@ TEST(label, written_by_l_is_read_back_by_the_tools_and_the_disk_stays_clean)
         SCOPED_TRACE(c.kind);
         std::string img = fx::mkimage(dir, std::string(c.kind) + ".img", c.kind);
         ASSERT_FALSE(img.empty());
-        std::string before = labelfix::slurp(img);
+        std::string before = support::readfile(img);
         screenshot s = labelfix::run("A=" + img, {"disk1", "Enter"}, lcmd);
         EXPECT_EQ(labelfix::result(s), "done");
         EXPECT_TRUE(s.seen("Disk is not labeled"));
         EXPECT_TRUE(s.seen("Enter desired volume name:"));
         EXPECT_TRUE(s.seen("New volume label written"));
         EXPECT_EQ(fx::mlabel_show(img), "DISK1");
-        std::string after = labelfix::slurp(img);
+        std::string after = support::readfile(img);
         ASSERT_EQ(after.size(), before.size());
         if (c.bootfield == 43) { // FAT12/16: the new entry is dated by the clock
             uint32_t stamp = 0;
@@ -155,12 +156,12 @@ TEST(label, read_only_disks_refuse_and_stay_as_they_were)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.drives);
-        std::string before = labelfix::slurp(c.img);
+        std::string before = support::readfile(c.img);
         screenshot s = labelfix::run(c.drives, {"NEW", "Enter", "Space"},
                                      [] { return owned(setlabel("A:\\")); });
         EXPECT_EQ(labelfix::result(s), "(none)");
         EXPECT_TRUE(s.seen(c.msg));
-        EXPECT_EQ(labelfix::slurp(c.img), before);
+        EXPECT_EQ(support::readfile(c.img), before);
     }
 }
 
@@ -168,12 +169,12 @@ TEST(label, nothing_is_written_without_a_name_or_a_disk)
 {
     std::string dir = scratchdir("label-none");
     std::string img = fx::mkimage(dir, "d.img", "360K");
-    std::string before = labelfix::slurp(img);
+    std::string before = support::readfile(img);
     screenshot s = labelfix::run("A=" + img, {"Enter"}, [] { return owned(setlabel("A:\\")); });
     EXPECT_EQ(labelfix::result(s), "(none)");
     s = labelfix::run("A=" + img, {"Esc"}, [] { return owned(setlabel("A:\\")); });
     EXPECT_EQ(labelfix::result(s), "(none)");
-    EXPECT_EQ(labelfix::slurp(img), before);
+    EXPECT_EQ(support::readfile(img), before);
     // A host directory has no label and cannot take one.
     s = labelfix::run("D=" + dir, {"NAME", "Enter", "Space"},
                       [] { return owned(setlabel("D:\\")); });

@@ -22,7 +22,7 @@ namespace labelfix
 
 // Runs body with ZORVDRIVES set to drives (A: and B: unmapped unless named,
 // no mtools drives), DOS 5.00 unless dosver says otherwise. The body's result
-// is shown on the last row as "=<result>".
+// comes back as the value "result".
 inline screenshot run(const std::string &drives, const std::vector<std::string> &keys,
                       const std::function<std::string()> &body, int dosver = 500)
 {
@@ -32,13 +32,10 @@ inline screenshot run(const std::string &drives, const std::vector<std::string> 
     s.env = {{"ZORVDRIVES", "A=;B=;" + drives}, {"MTOOLSRC", "/dev/null"}};
     return run_child(s, [&] {
         screenfix::fresh(0);
-        static char buf[msgbufsize];
-        msgbuf = buf;
+        msgalloc();
         sys.dosver = dosver;
         drivemap_reset();
-        std::string out = body();
-        curpos(0, 24, 1);
-        putmsg(("=" + out).c_str(), 1);
+        result_put("result", body());
         pc_exit(0);
     });
 }
@@ -46,16 +43,7 @@ inline screenshot run(const std::string &drives, const std::vector<std::string> 
 // What the body returned ("" when the run ended before).
 inline std::string result(const screenshot &s)
 {
-    std::string r = s.row(24);
-    return r.size() > 0 && r[0] == '=' ? r.substr(1) : "";
-}
-
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    return s.has("result") ? s.value<std::string>("result") : "";
 }
 
 } // namespace labelfix

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "tests/support/files.h"
 #include "tests/harness/session.h"
 #include "tests/harness/tmux.h"
 
@@ -16,12 +17,6 @@ namespace
 const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
 const std::string menutop =
     "Options: A - Add disks (^A add dummy entries) O - change cOnfiguration info";
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream f(path);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 // The program, then (in the same terminal) its exit status and the
 // terminal's modes as it left them.
@@ -69,7 +64,7 @@ void expectgivenback(tmuxrun &t)
     ASSERT_TRUE(tmux_waitfor(t, "EXIT=0")) << tmux_screen(t);
     EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "0");
     EXPECT_EQ(tmux_format(t, "#{cursor_flag}"), "1");
-    std::string modes = slurp(t.dir + "/after.txt");
+    std::string modes = support::readfile(t.dir + "/after.txt");
     EXPECT_TRUE(hasflag(modes, "icanon")) << modes;
     EXPECT_TRUE(hasflag(modes, "echo")) << modes;
     EXPECT_TRUE(hasflag(modes, "isig")) << modes;
@@ -139,7 +134,7 @@ TEST(e2e, shell_runs_in_a_given_back_terminal_and_the_menu_returns)
     tmux_keys(t, {"s"});
     ASSERT_TRUE(tmux_waitfor(t, "SHELL-RAN-HERE"));
     EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "0") << "the shell runs on the main screen";
-    std::string modes = slurp(dir + "/inshell.txt");
+    std::string modes = support::readfile(dir + "/inshell.txt");
     EXPECT_TRUE(hasflag(modes, "icanon")) << modes;
     EXPECT_TRUE(hasflag(modes, "echo")) << modes;
     tmux_keys(t, {"exit", "Enter"});
@@ -169,13 +164,13 @@ TEST(e2e, killed_by_a_signal_gives_the_terminal_back)
         ASSERT_TRUE(tmux_start(t, dir, wrapper, baseenv()));
         ASSERT_TRUE(tmux_waitfor(t, "Do you want instructions (Y/N)? Y"));
         EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "1");
-        std::string pid = slurp(dir + "/pid");
+        std::string pid = support::readfile(dir + "/pid");
         ASSERT_FALSE(pid.empty());
         ASSERT_EQ(system(("kill -" + std::string(sig) + " " + pid).c_str()), 0);
         ASSERT_TRUE(tmux_waitfor(t, "STATUS=")) << tmux_screen(t);
         EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "0");
         EXPECT_EQ(tmux_format(t, "#{cursor_flag}"), "1");
-        std::string modes = slurp(dir + "/after.txt");
+        std::string modes = support::readfile(dir + "/after.txt");
         EXPECT_TRUE(hasflag(modes, "icanon")) << modes;
         EXPECT_TRUE(hasflag(modes, "echo")) << modes;
         tmux_stop(t);
@@ -194,7 +189,7 @@ TEST(e2e, help_and_version)
 {
     std::string out = scratchdir("e2e-version") + "/out.txt";
     ASSERT_EQ(system((std::string(ZORV_BINARY) + " --version >" + out + " </dev/null").c_str()), 0);
-    EXPECT_NE(slurp(out).find("3.37"), std::string::npos);
+    EXPECT_NE(support::readfile(out).find("3.37"), std::string::npos);
     ASSERT_EQ(system((std::string(ZORV_BINARY) + " --help >" + out + " </dev/null").c_str()), 0);
-    EXPECT_NE(slurp(out).find("usage: zorvelin"), std::string::npos);
+    EXPECT_NE(support::readfile(out).find("usage: zorvelin"), std::string::npos);
 }

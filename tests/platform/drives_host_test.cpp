@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "platform/hostname.h"
@@ -17,14 +18,6 @@
 
 namespace
 {
-
-std::string slurp(const std::string &p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::string readall(FILE *fp)
 {
@@ -198,7 +191,7 @@ TEST_F(hostdrive, names_resolve_case_insensitively_through_aliases_and_both_sepa
     ASSERT_NE(fp, nullptr);
     fputs("n", fp);
     fclose(fp);
-    EXPECT_EQ(slurp(at("Sub Dir/New.Txt")), "n");
+    EXPECT_EQ(support::readfile(at("Sub Dir/New.Txt")), "n");
 }
 
 TEST_F(hostdrive, text_mode_translates_line_ends_and_stops_at_ctrl_z)
@@ -207,7 +200,7 @@ TEST_F(hostdrive, text_mode_translates_line_ends_and_stops_at_ctrl_z)
     ASSERT_NE(fp, nullptr);
     fputs("one\ntwo\n", fp);
     fclose(fp);
-    EXPECT_EQ(slurp(at("T.TXT")), "one\r\ntwo\r\n");
+    EXPECT_EQ(support::readfile(at("T.TXT")), "one\r\ntwo\r\n");
     EXPECT_EQ(readall(dos_fopen("D:\\T.TXT", "r")), "one\ntwo\n");
     EXPECT_EQ(readall(dos_fopen("D:\\T.TXT", "rb")), "one\r\ntwo\r\n");
     // A CR LF split by the stream buffer, a lone CR, and Ctrl-Z.
@@ -218,7 +211,7 @@ TEST_F(hostdrive, text_mode_translates_line_ends_and_stops_at_ctrl_z)
     fp = dos_fopen("D:\\T.TXT", "a");
     fputs("three\n", fp);
     fclose(fp);
-    EXPECT_EQ(slurp(at("T.TXT")), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(support::readfile(at("T.TXT")), "one\r\ntwo\r\nthree\r\n");
 }
 
 TEST_F(hostdrive, rename_and_delete_with_dos_errors)
@@ -239,7 +232,7 @@ TEST_F(hostdrive, rename_and_delete_with_dos_errors)
         SCOPED_TRACE(std::string(r.from) + " -> " + r.to);
         EXPECT_EQ(dos_rename(r.from, r.to), r.rc);
     }
-    EXPECT_EQ(slurp(at("DIR/C.TXT")), "a");
+    EXPECT_EQ(support::readfile(at("DIR/C.TXT")), "a");
     EXPECT_EQ(dos_unlink("D:\\DIR"), doserr_access);
     EXPECT_EQ(dos_unlink("D:\\NONE.TXT"), doserr_nofile);
     EXPECT_EQ(dos_unlink("D:\\B.TXT"), 0);
@@ -252,9 +245,9 @@ TEST_F(hostdrive, safe_replacement_keeps_the_old_file_until_everything_is_writte
     FILE *fp = dos_fcreatetemp("D:\\DATA.DIR");
     ASSERT_NE(fp, nullptr);
     fputs("new contents", fp);
-    EXPECT_EQ(slurp(at("DATA.DIR")), "old contents");
+    EXPECT_EQ(support::readfile(at("DATA.DIR")), "old contents");
     EXPECT_EQ(dos_fcommit(fp, "D:\\DATA.DIR"), 0);
-    EXPECT_EQ(slurp(at("DATA.DIR")), "new contents");
+    EXPECT_EQ(support::readfile(at("DATA.DIR")), "new contents");
 
     // A write that fails (disk full) leaves the old file and no temporary.
     for (long n : {0L, 5L, 4096L}) {
@@ -266,12 +259,12 @@ TEST_F(hostdrive, safe_replacement_keeps_the_old_file_until_everything_is_writte
         fwrite(big.data(), 1, big.size(), fp);
         EXPECT_NE(dos_fcommit(fp, "D:\\DATA.DIR"), 0);
         dosfile_failafter(-1);
-        EXPECT_EQ(slurp(at("DATA.DIR")), "new contents");
+        EXPECT_EQ(support::readfile(at("DATA.DIR")), "new contents");
     }
     fp = dos_fcreatetemp("D:\\DATA.DIR");
     fputs("thrown away", fp);
     EXPECT_EQ(dos_fdiscard(fp), 0);
-    EXPECT_EQ(slurp(at("DATA.DIR")), "new contents");
+    EXPECT_EQ(support::readfile(at("DATA.DIR")), "new contents");
     auto left = findall("D:\\*.*", fa_hidden | fa_system);
     ASSERT_EQ(left.size(), 1u); // no temporary files left behind
     EXPECT_EQ(left[0].name, "DATA.DIR");
@@ -291,7 +284,7 @@ TEST_F(hostdrive, a_read_only_folder_refuses_every_change)
     EXPECT_EQ(dos_unlink("D:\\KEEP.TXT"), doserr_access);
     EXPECT_EQ(dos_fcreatetemp("D:\\KEEP.TXT", &err), nullptr);
     EXPECT_EQ(readall(dos_fopen("D:\\KEEP.TXT", "rb")), "keep");
-    EXPECT_EQ(slurp(at("KEEP.TXT")), "keep");
+    EXPECT_EQ(support::readfile(at("KEEP.TXT")), "keep");
 }
 
 TEST_F(hostdrive, the_printer_is_a_file_or_a_command)
@@ -311,7 +304,7 @@ TEST_F(hostdrive, the_printer_is_a_file_or_a_command)
         ASSERT_NE(fp, nullptr);
         fputs("line 1\nline 2\n", fp);
         EXPECT_EQ(fclose(fp), 0);
-        EXPECT_EQ(slurp(c.file), c.want); // appended
+        EXPECT_EQ(support::readfile(c.file), c.want); // appended
     }
     setenv("ZORVPRN", (dir + "/no/such/dir/prn").c_str(), 1);
     int err = 0;

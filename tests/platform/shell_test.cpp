@@ -1,5 +1,6 @@
 // The DOS shell without a terminal: which interpreter is chosen, the folder
 // it starts in, and the failures it reports.
+#include "tests/support/files.h"
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,6 @@ std::string fakeshell(const std::string &dir, const std::string &name)
     std::ofstream(path) << "#!/bin/sh\necho " << name << " \"$(pwd)\" \"$#\" > " << dir << "/ran\n";
     chmod(path.c_str(), 0755);
     return path;
-}
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 struct shellcase {
@@ -60,7 +53,7 @@ TEST(Shell, ComspecElseShellElseFailure)
         });
         EXPECT_EQ(r.row(0), "result=" + std::to_string(c.result)) << c.what;
         std::string want = *c.ran ? std::string(c.ran) + " " + work + " 0\n" : "";
-        EXPECT_EQ(slurp(dir + "/ran"), want) << c.what;
+        EXPECT_EQ(support::readfile(dir + "/ran"), want) << c.what;
     }
 }
 

@@ -1,0 +1,37 @@
+// Host files for tests, read and written whole.
+#include "tests/support/files.h"
+
+#include <cstdio>
+
+namespace support
+{
+
+std::string readfile(const std::string &path)
+{
+    std::string s;
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+        s.append(buf, n);
+    fclose(fp);
+    return s;
+}
+
+bool writefile(const std::string &path, const std::string &bytes)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    if (!fp) return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+    return fclose(fp) == 0 && ok;
+}
+
+bool fileexists(const std::string &path)
+{
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (fp) fclose(fp);
+    return fp != nullptr;
+}
+
+} // namespace support

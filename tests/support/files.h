@@ -1,0 +1,14 @@
+// Host files for tests: a file's bytes read whole, written whole, looked for.
+#pragma once
+#include <string>
+
+namespace support
+{
+
+// The bytes of a host file, or "" when it cannot be read.
+std::string readfile(const std::string &path);
+// Replaces the file with the bytes; false when it cannot be written whole.
+bool writefile(const std::string &path, const std::string &bytes);
+bool fileexists(const std::string &path);
+
+} // namespace support

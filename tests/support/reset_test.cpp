@@ -1,0 +1,117 @@
+// resetall: every record back to its start values, what the records own
+// released, the emulated PC's screen and console as after boot.
+#include "tests/support/reset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "catalog/catalog.h"
+#include "config/config.h"
+#include "console/conmode.h"
+#include "console/input.h"
+#include "console/msgbuf.h"
+#include "console/onbreak.h"
+#include "console/screen.h"
+#include "console/sysinfo.h"
+#include "index/scan.h"
+#include "platform/conio.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/video.h"
+#include "tests/support/catalogue.h"
+
+namespace
+{
+
+struct recordcase {
+    const char *what;
+    std::function<void()> change; // moves the record away from its start value
+    std::function<bool()> fresh;  // true once it is back
+};
+
+specnode *node(const char *name)
+{
+    auto *n = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
+    snprintf(n->name, sizeof n->name, "%s", name);
+    return n;
+}
+
+const recordcase records[] = {
+    {"cat", [] { catfix::fresh(10, 4, 2), cat.dirty = 1, cat.makebak = 0, cat.dbarg = 1; },
+     [] { return !cat.filetab && !cat.dirty && cat.makebak == 1 && !cat.dbarg && !cat.ns; }},
+    {"cat.dbname", [] { cat.dbname = zstrdup("A:ZORVELIN.DIR"), cat.dbknown = 1; },
+     [] { return !cat.dbname && !cat.dbknown; }},
+    {"cfg", [] { cfg.arcinfo = 1, cfg.expert = 1, cfg.prwidth = 132, cfg.datestyle = 2; },
+     [] { return !cfg.arcinfo && !cfg.expert && cfg.prwidth == 80 && !cfg.datestyle; }},
+    {"cfg.exceptions",
+     [] {
+         cfg.exceptions = node("A");
+         cfg.exceptions->next = node("B");
+     },
+     [] { return !cfg.exceptions; }},
+    {"cfg.cfgname", [] { cfg.cfgname = zstrdup("C:X.CNF"); }, [] { return !cfg.cfgname; }},
+    {"dateorder",
+     [] {
+         cfg.datestyle = 2;
+         setdateorder();
+     },
+     [] { return dateorder.first == &datefields.month && dateorder.third == &datefields.year; }},
+    {"conset", [] { conset.scrmode = 2, conset.rows = 43, conset.colortab[0].fore = 3; },
+     [] { return !conset.scrmode && conset.rows == 25 && conset.colortab[0].fore == 7; }},
+    {"scr", [] { scr.vpos = 320, scr.menushown = 1, scr.normattr = 0x1E; },
+     [] { return !scr.vpos && !scr.menushown && scr.normattr == 0x07 && !scr.outfp; }},
+    {"sys", [] { sys.dosver = 330, sys.today.year = 1988; },
+     [] { return !sys.dosver && !sys.today.year; }},
+    {"cbrk", [] { onbreak(); }, [] { return !cbrk.aborted; }},
+    {"scan", [] { scan.cursub = 5, scan.linecount = 20, scan.curdrive = 1; },
+     [] { return !scan.cursub && !scan.linecount && !scan.curdrive; }},
+    {"escaped", [] { escaped = 1; }, [] { return !escaped; }},
+    {"msgbuf", [] { msgalloc(); }, [] { return !msgbuf; }},
+    {"heap budget", [] { heap_setbudget(heap_inuse() + 10); },
+     [] { return coreleft() > (1 << 20); }},
+    {"screen rows", [] { video_setrows(43); }, [] { return video_rows() == 25; }},
+    {"screen cells",
+     [] {
+         vram(monoseg)[0] = 0x7041;
+         dos_strout("text$");
+     },
+     [] {
+         return hl_visible() == colorseg && hl_cells(monoseg)[0] == 0x0720 &&
+                hl_cells(colorseg)[0] == 0x0720 && hl_cursor(colorseg) == 0;
+     }},
+};
+
+TEST(resetall, every_record_goes_back_to_its_start_value)
+{
+    for (const recordcase &c : records) {
+        SCOPED_TRACE(c.what);
+        support::resetall();
+        c.change();
+        ASSERT_FALSE(c.fresh()) << "the change did not change anything";
+        support::resetall();
+        EXPECT_TRUE(c.fresh());
+    }
+}
+
+TEST(resetall, everything_the_records_own_is_released)
+{
+    size_t base = support::resetall();
+    for (const recordcase &c : records)
+        c.change();
+    catfix::disk d("WORK");
+    d.file("A", "TXT", 1, 1, "a comment", "a category").dir("\\SUB", "its comment").done();
+    ASSERT_GT(heap_inuse(), base);
+    EXPECT_EQ(support::resetall(), base);
+}
+
+TEST(resetall, a_test_s_own_block_is_still_counted)
+{
+    size_t base = support::resetall();
+    void *mine = zmalloc(100);
+    EXPECT_EQ(support::resetall(), base + 100);
+    zfree(mine);
+}
+
+} // namespace
