@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "report/select.h"
 #include "report/sort.h"
 #include "catalog/catalog.h"
@@ -122,7 +124,10 @@ inline outcome run(const std::vector<std::string> &keys,
     session s;
     s.keys = keys;
     s.timeout_s = 20;
-    s.cwd = scratchdir("select-run-" + std::to_string(++runs));
+    // Tests run in parallel processes: the folder is the test's own.
+    const auto *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = t ? std::string(t->test_suite_name()) + "-" + t->name() : "select";
+    s.cwd = scratchdir(name + "-" + std::to_string(++runs));
     std::string resfile = s.cwd + "/result.txt";
     outcome o;
     o.shot = run_child(s, [&] {
