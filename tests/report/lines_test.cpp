@@ -1,6 +1,6 @@
-// The listing lines: file lines and ID-record lines under every print flag,
-// export records, the placement and writing of comments and categories, and
-// the page heading.
+// The listing lines: dates and times unpacked, the width of the fixed
+// columns, file lines and ID-record lines under every print flag, the
+// duplicate mark, and export records.
 #include <gtest/gtest.h>
 
 #include <functional>
