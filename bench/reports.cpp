@@ -11,11 +11,19 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "bench/benchdir.h"
 #include "catalog/catalog.h"
 #include "console/msgbuf.h"
+#include "config/config.h"
 #include "console/screen.h"
+#include "console/sysinfo.h"
+#include "platform/conio.h"
+#include "platform/dosfile.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "report/listing.h"
 #include "report/select.h"
 #include "report/sort.h"
 
@@ -167,6 +175,44 @@ void sortgrowth(unsigned n)
            nlogn, static_cast<double>(comparisons) / nlogn, med * 1e6 / nlogn, med / fmed);
 }
 
+// A key script: each text typed key by key, "\r" for RETURN.
+std::vector<hlkey> script(std::initializer_list<const char *> texts)
+{
+    std::vector<hlkey> keys;
+    for (const char *t : texts)
+        for (; *t; t++)
+            keys.push_back({static_cast<uint16_t>(static_cast<unsigned char>(*t)), hl_atread});
+    return keys;
+}
+
+// Whole reports over the table, dialogues answered by a script: P sorted by
+// 3,4,1,2 to a disk file with headers, and U (names alone decide) to a disk
+// file.
+void listingtimes()
+{
+    if (chdir(benchdir("reports").c_str()) != 0) return;
+    sys.dosver = dos_version(); // as start-up reads it: the drives' queries need it
+    sys.today = {1988, 12, 3, 9, 5, 0};
+    const job jobs[] = {
+        {"P by 3,4,1,2 to a disk file",
+         [] {
+             dos_unlink("P.TXT");
+             pc_initheadless(script({"\r", "3,4,1,2\r", "D", "P.TXT\r", "\r", "\r"}));
+             sel.skipid = 0;
+         },
+         [] { listfiles(2); }},
+        {"U to a disk file",
+         [] {
+             dos_unlink("U.TXT");
+             pc_initheadless(script({"\r", "N", "D", "U.TXT\r", "\r"}));
+             sel.skipid = 1;
+         },
+         [] { listfiles(4); }},
+    };
+    for (const job &j : jobs)
+        show(j.name, measure(j));
+}
+
 } // namespace
 
 int main()
@@ -197,5 +243,6 @@ int main()
     setkeylist({3, 4, 1, 2});
     for (unsigned n : {1000u, 4000u, nfiles})
         sortgrowth(n);
+    listingtimes();
     return 0;
 }
