@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
-#include "catalog/filename.h"
 #include "comment/comment.h"
 #include "config/config.h"
 #include "console/input.h"
@@ -56,18 +55,34 @@ static void prompt(const char *text)
     clreol(1);
 }
 
+// The next line of fp as readstr reads it (a line feed ends it, bit 7
+// cleared, room - 1 characters kept, the byte after them dropped), but
+// counted, so that a NUL byte of a binary file shows like any other control
+// byte. Returns the count, or -1 at the end of the file before a line feed.
+static int viewline(char *buf, int room, FILE *fp)
+{
+    int n = 0;
+    for (int read = 0; read < room; read++) {
+        int c = getc(fp);
+        if (c == EOF) return -1;
+        if (c == '\n') break;
+        if (n < room - 1) buf[n++] = static_cast<char>(c & 0x7F);
+    }
+    buf[n] = '\0';
+    return n;
+}
+
 // One line as text: no carriage return at its end, a tab as a blank, every
 // other control byte as a dot.
-static void showline(char *line)
+static void showline(char *line, int n)
 {
-    size_t n = strlen(line);
     if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
-    for (char *p = line; *p; p++) {
-        auto c = static_cast<unsigned char>(*p);
+    for (int i = 0; i < n; i++) {
+        auto c = static_cast<unsigned char>(line[i]);
         if (c == '\t')
-            *p = ' ';
+            line[i] = ' ';
         else if (c < 0x20 || c > 0x7E)
-            *p = '.';
+            line[i] = '.';
     }
     putmsg(line, 1);
     newline(1);
@@ -78,8 +93,8 @@ static int pages(FILE *fp)
 {
     char line[lineroom];
     int shown = 0;
-    while (readstr(line, lineroom, fp)) {
-        showline(line);
+    for (int n; (n = viewline(line, lineroom, fp)) >= 0;) {
+        showline(line, n);
         if (++shown % pagelines == 0) {
             synccur(1);
             if (getxkey() == key_f10) return 1;
@@ -100,6 +115,8 @@ void viewfile(uint16_t i)
     if (rightdisk(f.disk)) return;
     char path[pathsize];
     buildpath(f, path);
+    // The readiness dialogue goes below the form, where the editor redraws.
+    curpos(0, toprow - 1, 1);
     if (readychk(cfg.idxroot[0])) return;
     FILE *fp = dos_fopen(path, "r");
     if (!fp) {

@@ -23,6 +23,7 @@
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
 #include "tests/index/idxfix.h"
+#include "console/sysinfo.h"
 
 namespace comfix
 {
@@ -101,6 +102,7 @@ inline result run(const std::vector<std::string> &keys, const options &o = {})
     screenshot shot = run_child(s, [&] {
         drivemap_reset();
         screenfix::fresh(o.mode);
+        sys.dosver = 500;
         catbuild::fresh();
         categories(0);
         conset.pfibm = o.pfibm;

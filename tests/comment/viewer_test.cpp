@@ -1,0 +1,246 @@
+// The file viewer from the comment editor, on FAT images made with the real
+// tools and on a host folder drive: paging nine lines at a time, control
+// bytes, the label check, paths into subdirectories, .ARC members, missing
+// files and an empty drive.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/comment/comfix.h"
+#include "tests/fixtures/images.h"
+
+using comfix::at;
+
+namespace
+{
+
+std::string lines(int n)
+{
+    std::string s;
+    for (int i = 1; i <= n; i++)
+        s += "Line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// An image labelled label (none for "") holding the files.
+std::string image(const std::string &label,
+                  const std::vector<std::pair<std::string, std::string>> &files)
+{
+    static int n = 0;
+    std::string dir = scratchdir("viewer-img-" + std::to_string(++n));
+    std::string img = fx::mkimage(dir, "disk.img", "720K");
+    EXPECT_FALSE(img.empty());
+    if (!label.empty()) {
+        EXPECT_TRUE(fx::label(img, label));
+    }
+    for (auto &f : files) {
+        size_t slash = f.first.rfind('/');
+        if (slash != std::string::npos) {
+            std::string sub = f.first.substr(0, slash);
+            for (size_t at = sub.find('/'); at != std::string::npos; at = sub.find('/', at + 1))
+                fx::mkdir(img, sub.substr(0, at));
+            fx::mkdir(img, sub);
+        }
+        EXPECT_TRUE(fx::put(img, f.first, f.second));
+    }
+    return img;
+}
+
+// The editor on the files of disk name, chosen by spec; keys follow.
+comfix::result view(const std::string &drives, const char *name, const std::string &spec,
+                    std::vector<std::string> keys, char drive = 'A')
+{
+    comfix::options o;
+    o.drives = drives;
+    o.drive = drive;
+    std::string disk = name;
+    o.prepare = [disk] {
+        catbuild::disk(disk.c_str())
+            .file("TWENTY", "TXT")
+            .file("NINE", "TXT")
+            .file("BINARY", "DAT")
+            .file("LONG", "TXT")
+            .file("GONE", "TXT")
+            .file("PACK", "ARC")
+            .member("INNER", "TXT")
+            .dir("\\DOCS")
+            .dir("\\DOCS\\OLD")
+            .file("REPORT", "TXT")
+            .file("GONE", "TXT")
+            .done();
+    };
+    keys.insert(keys.begin(), {"1", "Enter", spec, "Enter", "Enter", "Enter"});
+    return comfix::run(keys, o);
+}
+
+// Rows 14 to 22, trailing blanks removed, joined by '|'.
+std::string page(const screenshot &s)
+{
+    std::string p;
+    for (int r = 14; r <= 22; r++)
+        p += (r > 14 ? "|" : "") + s.row(r);
+    return p;
+}
+
+std::string twentyimage()
+{
+    return image("VIEWDISK", {{"TWENTY.TXT", lines(20)}, {"NINE.TXT", lines(9)}});
+}
+
+} // namespace
+
+TEST(viewer, twenty_lines_page_nine_nine_two)
+{
+    std::string drives = "A=" + twentyimage();
+    struct {
+        std::vector<std::string> keys;
+        std::string page, prompt;
+    } cases[] = {
+        {{"F8"},
+         "Line 01|Line 02|Line 03|Line 04|Line 05|Line 06|Line 07|Line 08|Line 09",
+         "PF10 to return, any other to continue"},
+        {{"F8", "Space"},
+         "Line 10|Line 11|Line 12|Line 13|Line 14|Line 15|Line 16|Line 17|Line 18",
+         "PF10 to return, any other to continue"},
+        {{"F8", "Space", "x"}, "Line 19|Line 20|||||||", "PF10 to return"},
+        {{"F8", "Space", "x", "Space", "Enter"}, "Line 19|Line 20|||||||", "PF10 to return"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        const screenshot s = view(drives, "VIEWDISK", "TWENTY.TXT", c.keys).shot;
+        EXPECT_EQ(page(s), c.page) << s.all();
+        EXPECT_EQ(s.row(23), std::string(20, ' ') + c.prompt);
+        EXPECT_EQ(s.attr[14][0], 0x0F); // the text in the highlight
+        EXPECT_EQ(s.attr[23][20], 0x0F);
+    }
+}
+
+TEST(viewer, f10_returns_to_the_editor_which_redraws_its_help)
+{
+    std::string drives = "A=" + twentyimage();
+    for (auto keys : std::vector<std::vector<std::string>>{
+             {"F8", "F10"}, {"F8", "Space", "Space", "Space", "F10"}}) {
+        SCOPED_TRACE(keys.size());
+        keys.push_back("F10");
+        comfix::result r = view(drives, "VIEWDISK", "TWENTY.TXT", keys);
+        ASSERT_TRUE(r.returned) << r.shot.all();
+        EXPECT_EQ(r.kept, 0); // the file's stream is gone
+        keys.pop_back();
+        const screenshot s = view(drives, "VIEWDISK", "TWENTY.TXT", keys).shot;
+        EXPECT_EQ(s.row(15), "PF 1 - copy comment                     PF 2 - delete comment");
+        EXPECT_EQ(s.row(23), "");
+        EXPECT_EQ(at(s, 24, 44), " Searching  forward     INSERT OFF");
+        EXPECT_EQ(s.row(2), "Disk id: VIEWDISK    File name:   TWENTY.TXT");
+        EXPECT_EQ(s.currow, 11);
+    }
+}
+
+TEST(viewer, nine_lines_wait_then_the_end_prompt)
+{
+    std::string drives = "A=" + twentyimage();
+    screenshot s = view(drives, "VIEWDISK", "NINE.TXT", {"F8"}).shot;
+    EXPECT_EQ(s.row(22), "Line 09");
+    EXPECT_EQ(s.row(23), std::string(20, ' ') + "PF10 to return, any other to continue");
+    s = view(drives, "VIEWDISK", "NINE.TXT", {"F8", "Space"}).shot;
+    EXPECT_EQ(page(s), "||||||||");
+    EXPECT_EQ(s.row(23), std::string(20, ' ') + "PF10 to return");
+}
+
+TEST(viewer, control_bytes_long_lines_and_the_last_unended_line)
+{
+    std::string binary = std::string("A\x01\x7F\tB\xC1\xFF\x80Z\x8A"
+                                     "c\r\n",
+                                     13) +
+                         std::string("\0\0x\x1b[2J\r\r\n", 10) + "no line feed";
+    std::string longline = std::string(79, 'a') + "bcd\nend\n";
+    std::string drives = "A=" + image("VIEWDISK", {{"BINARY.DAT", binary}, {"LONG.TXT", longline}});
+    screenshot s = view(drives, "VIEWDISK", "BINARY.DAT", {"F8"}).shot;
+    EXPECT_EQ(s.row(14), "A.. BA..Z.c");
+    EXPECT_EQ(s.row(15), "..x.[2J"); // the text stream takes CR LF as LF, the viewer the other CR
+    EXPECT_EQ(s.row(16), "");        // text after the last line feed is not shown
+    EXPECT_EQ(s.row(23), std::string(20, ' ') + "PF10 to return");
+
+    s = view(drives, "VIEWDISK", "LONG.TXT", {"F8"}).shot;
+    EXPECT_EQ(s.row(14), std::string(79, 'a'));
+    EXPECT_EQ(s.row(15), "cd"); // the 80th byte is dropped
+    EXPECT_EQ(s.row(16), "end");
+}
+
+TEST(viewer, files_in_subdirectories)
+{
+    std::string drives = "A=" + image("VIEWDISK", {{"DOCS/OLD/REPORT.TXT", "deep text\r\n"}});
+    screenshot s = view(drives, "VIEWDISK", "REPORT.TXT", {"F8"}).shot;
+    EXPECT_EQ(s.row(3), "Subdirectory:  \\DOCS\\OLD");
+    EXPECT_EQ(s.row(14), "deep text");
+    // The second GONE.TXT lives in \DOCS\OLD.
+    s = view(drives, "VIEWDISK", "GONE.TXT", {"F7", "F8"}).shot;
+    EXPECT_TRUE(s.seen("File A:\\DOCS\\OLD\\GONE.TXT not found")) << s.all();
+}
+
+TEST(viewer, refusals_go_back_to_the_editor)
+{
+    std::string good = twentyimage();
+    std::string other = image("OTHER", {{"TWENTY.TXT", lines(20)}});
+    struct {
+        const char *name;
+        std::string drives, disk, spec, message;
+    } cases[] = {
+        {"wrong_disk", "A=" + other, "VIEWDISK", "TWENTY.TXT",
+         "Wrong disk, label is OTHER       - hit any key"},
+        {"missing_file", "A=" + good, "VIEWDISK", "GONE.TXT",
+         "File A:\\GONE.TXT not found - hit any key"},
+        {"arc_member", "A=", "VIEWDISK", "INNER.TXT",
+         "Sorry, viewing member of .ARC file not implemented - hit any key"},
+        {"id_record", "A=" + good, "VIEWDISK", "*.ID", "File A:\\.ID not found - hit any key"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        comfix::options o;
+        comfix::result r = view(c.drives, c.disk.c_str(), c.spec, {"F8"});
+        EXPECT_EQ(r.shot.row(24), c.message) << r.shot.all();
+        EXPECT_EQ(r.shot.attr[24][0], 0x0F);
+        // A key goes back to the editor with its help and indicators.
+        r = view(c.drives, c.disk.c_str(), c.spec, {"F8", "Enter", "F10"});
+        ASSERT_TRUE(r.returned) << r.shot.all();
+        EXPECT_EQ(r.kept, 0);
+        EXPECT_TRUE(r.shot.seen("PF 1 - copy comment"));
+    }
+    // The viewer does not beep for its messages.
+    comfix::options o;
+    o.drives = "A=" + other;
+    o.bells = true;
+    o.prepare = [] { catbuild::disk("VIEWDISK").file("TWENTY", "TXT").done(); };
+    comfix::result r = comfix::run(
+        {"1", "Enter", "TWENTY.TXT", "Enter", "Enter", "Enter", "F8", "Enter", "F10"}, o);
+    EXPECT_EQ(r.bells.find('!'), std::string::npos) << r.bells;
+}
+
+TEST(viewer, unlabelled_disks_and_host_folders)
+{
+    // A disk catalogued under a typed name is viewed from any disk without a label.
+    std::string plain = image("", {{"TWENTY.TXT", lines(20)}});
+    screenshot s = view("A=" + plain, "TYPED", "TWENTY.TXT", {"F8"}).shot;
+    EXPECT_EQ(s.row(14), "Line 01") << s.all();
+
+    std::string dir = scratchdir("viewer-host");
+    std::ofstream(dir + "/twenty.txt", std::ios::binary) << lines(20);
+    s = view("D=" + dir, "HOSTDISK", "TWENTY.TXT", {"F8", "Space"}, 'D').shot;
+    EXPECT_EQ(s.row(14), "Line 10") << s.all();
+}
+
+TEST(viewer, empty_drive_asks_and_returns_to_the_editor)
+{
+    comfix::result r = view("A=", "VIEWDISK", "TWENTY.TXT", {"F8", "N", "F10"});
+    ASSERT_TRUE(r.returned) << r.shot.all();
+    EXPECT_TRUE(r.shot.seen("DOS error 8002h reading drive A:"));
+    EXPECT_FALSE(r.shot.seen("not found"));
+    EXPECT_EQ(r.kept, 0);
+    const screenshot s = view("A=", "VIEWDISK", "TWENTY.TXT", {"F8", "N"}).shot;
+    EXPECT_EQ(s.row(15), "PF 1 - copy comment                     PF 2 - delete comment");
+    EXPECT_EQ(s.row(24).substr(44), " Searching  forward     INSERT OFF");
+    EXPECT_EQ(s.row(12), "   category:"); // the dialogue stood in the help area
+    EXPECT_EQ(s.row(13), "");
+    EXPECT_FALSE(s.contains("DOS error"));
+}
