@@ -29,7 +29,9 @@ std::string image(const std::string &label,
                   const std::vector<std::pair<std::string, std::string>> &files)
 {
     static int n = 0;
-    std::string dir = scratchdir("viewer-img-" + std::to_string(++n));
+    const auto *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string dir =
+        scratchdir(std::string("viewer-img-") + t->name() + "-" + std::to_string(++n));
     std::string img = fx::mkimage(dir, "disk.img", "720K");
     EXPECT_FALSE(img.empty());
     if (!label.empty()) {
@@ -224,7 +226,7 @@ TEST(viewer, unlabelled_disks_and_host_folders)
     screenshot s = view("A=" + plain, "TYPED", "TWENTY.TXT", {"F8"}).shot;
     EXPECT_EQ(s.row(14), "Line 01") << s.all();
 
-    std::string dir = scratchdir("viewer-host");
+    std::string dir = scratchdir("viewer-host-folder");
     std::ofstream(dir + "/twenty.txt", std::ios::binary) << lines(20);
     s = view("D=" + dir, "HOSTDISK", "TWENTY.TXT", {"F8", "Space"}, 'D').shot;
     EXPECT_EQ(s.row(14), "Line 10") << s.all();
