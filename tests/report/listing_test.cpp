@@ -278,3 +278,21 @@ TEST(listing_find, ctrl_c_at_more_asks_before_the_next_entry)
         EXPECT_EQ(got, c.rows) << r.shot.all();
     }
 }
+
+TEST(listing_find, quick_find_asks_only_for_file_specs)
+{
+    auto r = lfix::run("quickfind", {"F1?.TXT", "Enter", "Enter"}, [] {
+        manyfiles(13);
+        cfg.prsize = cfg.prdate = cfg.prsubdir = 0;
+        sel.selopts[0] = 3, sel.nopts = 1; // options left by an earlier report
+        sel.skipid = 0;
+        listfiles(1);
+    });
+    ASSERT_TRUE(r.shot.script_ended) << r.shot.all();
+    EXPECT_TRUE(r.shot.seen("Enter file selection specs (one per line):")) << r.shot.all();
+    EXPECT_FALSE(r.shot.seen("Available selection options"));
+    EXPECT_FALSE(r.shot.seen("Output to"));
+    std::vector<std::string> want = {"F13      TXT  MANY", "F12      TXT  MANY",
+                                     "F11      TXT  MANY", "F10      TXT  MANY"};
+    EXPECT_EQ(listed(r.shot, 2), want) << r.shot.all();
+}
