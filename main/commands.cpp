@@ -14,9 +14,10 @@
 #include "index/label.h"
 #include "index/remove.h"
 #include "main/menu.h"
+#include "report/listing.h"
 
-// The rows whose exec is cmd_notbuilt (B C F ^F P U ^U V ^V) are the
-// commands still to come; their guard and state columns are final.
+// The row whose exec is cmd_notbuilt (C) is the command still to come; its
+// guard and state columns are final.
 // clang-format off
 constexpr cmd_entry cmd_table[] = {
     {.key = 'A',      .text = "A - \fA\tdd disks",                     .at = place::left,
@@ -25,7 +26,7 @@ constexpr cmd_entry cmd_table[] = {
      .exec = run<diskadd>, .arg = {1, 0}, .then = after::redraw_dos},
     {.key = 'B',      .text = "B - list files not \fB\tacked up",      .at = place::left,
      .need = guard::files, .skipid = 1,
-     .exec = cmd_notbuilt, .arg = {3}, .then = after::redraw},
+     .exec = run<listfiles>, .arg = {3}, .then = after::redraw},
     {.key = 'C',      .text = "C - add or modify \fC\tomments for files", .at = place::left,
      .need = guard::files, .skipid = 0,
      .exec = cmd_notbuilt, .then = after::redraw},
@@ -37,10 +38,10 @@ constexpr cmd_entry cmd_table[] = {
      .exec = run<categories>, .arg = {1}, .then = after::redraw},
     {.key = 'F',      .text = "F - \fF\tind a file",                   .at = place::left,
      .need = guard::files, .skipid = 0,
-     .exec = cmd_notbuilt, .arg = {0}, .then = after::redraw},
+     .exec = run<listfiles>, .arg = {0}, .then = after::redraw},
     {.key = ctl('F'), .text = " (\f^F\t quick find)",                  .at = place::joined,
      .need = guard::files, .skipid = 0,
-     .exec = cmd_notbuilt, .arg = {1}, .then = after::redraw},
+     .exec = run<listfiles>, .arg = {1}, .then = after::redraw},
     {.key = 'G',      .text = "G - \fG\tet a database from disk",      .at = place::left,
      .exec = run<getzor>, .then = after::stay},
     {.key = 'I',      .text = "I - \fI\tndexing drives (now \001, \002)", .at = place::left,
@@ -58,7 +59,7 @@ constexpr cmd_entry cmd_table[] = {
      .exec = run<configure>, .arg = {1}, .then = after::redraw},
     {.key = 'P',      .text = "P - \fP\trint (and sort)",              .at = place::right,
      .need = guard::files, .skipid = 0,
-     .exec = cmd_notbuilt, .arg = {2}, .then = after::redraw},
+     .exec = run<listfiles>, .arg = {2}, .then = after::redraw},
     {.key = 'Q',      .text = "Q - \fQ\tuit",                          .at = place::right,
      .exec = run<quitcmd>, .arg = {0}, .then = after::stay},
     {.key = ctl('Q'), .text = " (\f^Q\t quick)",                       .at = place::joined,
@@ -70,16 +71,16 @@ constexpr cmd_entry cmd_table[] = {
      .exec = run<shellcmd>, .then = after::redraw},
     {.key = 'U',      .text = "U - d\fU\tplicate files",               .at = place::right,
      .need = guard::files, .skipid = 1,
-     .exec = cmd_notbuilt, .arg = {4}, .then = after::redraw},
+     .exec = run<listfiles>, .arg = {4}, .then = after::redraw},
     {.key = ctl('U'), .text = " (\f^U\t - Unique)",                    .at = place::joined,
      .need = guard::files, .skipid = 1,
-     .exec = cmd_notbuilt, .arg = {5}, .then = after::redraw},
+     .exec = run<listfiles>, .arg = {5}, .then = after::redraw},
     {.key = 'V',      .text = "V - List \fV\tolumes",                  .at = place::right,
      .need = guard::disks,
-     .exec = cmd_notbuilt, .arg = {0}, .then = after::redraw},
+     .exec = run<vollist>, .arg = {0}, .then = after::redraw},
     {.key = ctl('V'), .text = " (\f^V\t quick)",                       .at = place::joined,
      .need = guard::disks, .volsort = 0,
-     .exec = cmd_notbuilt, .arg = {1}, .then = after::redraw},
+     .exec = run<vollist>, .arg = {1}, .then = after::redraw},
     {.key = 'W',      .text = "W - \fW\trite database to disk",        .at = place::right,
      .need = guard::wsave,
      .exec = run<savezor>, .then = after::stay},

@@ -37,7 +37,7 @@ struct cmd_entry {
     guard need = guard::none; // checked first
     int skipid = -1;          // sel.skipid before the action: 1 or 0, -1 leaves it
     int volsort = -1;         // srt.volsort before the action, -1 leaves it;
-                              // both set by report<fn>, the exec of a report row
+                              // both set by the menu loop after the guard
     first before = first::none;
     int (*exec)(const cmd_entry *self) = nullptr; // the action; its result matters only
                                                   // for after::redraw_noesc (1: ESC)
@@ -95,12 +95,4 @@ inline int cmd_call(void (*fn)(int, int), const int *a)
 template <auto fn> int run(const cmd_entry *self)
 {
     return cmd_call(fn, self->arg);
-}
-
-// The exec of a report row: the row's selection and sort state, then the
-// routine as run<fn> calls it.
-template <auto fn> int report(const cmd_entry *self)
-{
-    cmd_setstate(self);
-    return run<fn>(self);
 }

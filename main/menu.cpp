@@ -72,6 +72,7 @@ static void runcmd(const cmd_entry *c)
         return;
     }
     if (guarded(c->need)) return;
+    cmd_setstate(c);
     dofirst(c->before);
     doafter(c->then, c->exec(c));
 }
