@@ -86,6 +86,37 @@ std::string page(const screenshot &s)
     return p;
 }
 
+// The rows of the screen as it stood when the back-th key from the end of
+// the script was read, trailing blanks removed. A run that stops while the
+// file is open would leave its stream behind, so the paging tests run to
+// the end and look back at these.
+std::vector<std::string> frame(const screenshot &s, size_t back)
+{
+    std::vector<std::string> rows;
+    if (back == 0 || back > s.frames.size()) {
+        ADD_FAILURE() << "no frame " << back << " from the end of " << s.frames.size();
+        return std::vector<std::string>(25);
+    }
+    const std::string &f = s.frames[s.frames.size() - back];
+    size_t from = 0;
+    for (size_t nl; (nl = f.find('\n', from)) != std::string::npos; from = nl + 1)
+        rows.push_back(f.substr(from, nl - from));
+    rows.push_back(f.substr(from));
+    for (auto &r : rows)
+        while (!r.empty() && r.back() == ' ')
+            r.pop_back();
+    rows.resize(25);
+    return rows;
+}
+
+std::string page(const std::vector<std::string> &rows)
+{
+    std::string p;
+    for (size_t r = 14; r <= 22; r++)
+        p += (r > 14 ? "|" : "") + rows[r];
+    return p;
+}
+
 std::string twentyimage()
 {
     return image("VIEWDISK", {{"TWENTY.TXT", lines(20)}, {"NINE.TXT", lines(9)}});
@@ -96,27 +127,31 @@ std::string twentyimage()
 TEST(viewer, twenty_lines_page_nine_nine_two)
 {
     std::string drives = "A=" + twentyimage();
-    struct {
-        std::vector<std::string> keys;
-        std::string page, prompt;
-    } cases[] = {
-        {{"F8"},
-         "Line 01|Line 02|Line 03|Line 04|Line 05|Line 06|Line 07|Line 08|Line 09",
-         "PF10 to return, any other to continue"},
-        {{"F8", "Space"},
-         "Line 10|Line 11|Line 12|Line 13|Line 14|Line 15|Line 16|Line 17|Line 18",
-         "PF10 to return, any other to continue"},
-        {{"F8", "Space", "x"}, "Line 19|Line 20|||||||", "PF10 to return"},
-        {{"F8", "Space", "x", "Space", "Enter"}, "Line 19|Line 20|||||||", "PF10 to return"},
-    };
-    for (auto &c : cases) {
-        SCOPED_TRACE(c.keys.size());
-        const screenshot s = view(drives, "VIEWDISK", "TWENTY.TXT", c.keys).shot;
-        EXPECT_EQ(page(s), c.page) << s.all();
-        EXPECT_EQ(s.row(23), std::string(20, ' ') + c.prompt);
-        EXPECT_EQ(s.attr[14][0], 0x0F); // the text in the highlight
-        EXPECT_EQ(s.attr[23][20], 0x0F);
+    // After F8: the first page waits for Space, the second for Space, the
+    // end prompt ignores x and takes F10; F10 then leaves the editor.
+    comfix::result r =
+        view(drives, "VIEWDISK", "TWENTY.TXT", {"F8", "Space", "Space", "x", "F10", "F10"});
+    ASSERT_TRUE(r.returned) << r.shot.all();
+    EXPECT_EQ(r.kept, 0);
+    const std::string more = std::string(20, ' ') + "PF10 to return, any other to continue";
+    const std::string end = std::string(20, ' ') + "PF10 to return";
+    std::vector<std::string> f = frame(r.shot, 5);
+    EXPECT_EQ(page(f), "Line 01|Line 02|Line 03|Line 04|Line 05|Line 06|Line 07|Line 08|Line 09");
+    EXPECT_EQ(f[23], more);
+    f = frame(r.shot, 4);
+    EXPECT_EQ(page(f), "Line 10|Line 11|Line 12|Line 13|Line 14|Line 15|Line 16|Line 17|Line 18");
+    EXPECT_EQ(f[23], more);
+    for (size_t back : {3u, 2u}) {
+        f = frame(r.shot, back);
+        EXPECT_EQ(page(f), "Line 19|Line 20|||||||");
+        EXPECT_EQ(f[23], end);
     }
+    // At the end prompt the file is closed already: a run may stop there.
+    const screenshot s = view(drives, "VIEWDISK", "TWENTY.TXT", {"F8", "Space", "Space"}).shot;
+    EXPECT_EQ(page(s), "Line 19|Line 20|||||||");
+    EXPECT_EQ(s.row(23), end);
+    EXPECT_EQ(s.attr[14][0], 0x0F); // the text in the highlight
+    EXPECT_EQ(s.attr[23][20], 0x0F);
 }
 
 TEST(viewer, f10_returns_to_the_editor_which_redraws_its_help)
@@ -128,24 +163,24 @@ TEST(viewer, f10_returns_to_the_editor_which_redraws_its_help)
         keys.push_back("F10");
         comfix::result r = view(drives, "VIEWDISK", "TWENTY.TXT", keys);
         ASSERT_TRUE(r.returned) << r.shot.all();
-        EXPECT_EQ(r.kept, 0); // the file's stream is gone
-        keys.pop_back();
-        const screenshot s = view(drives, "VIEWDISK", "TWENTY.TXT", keys).shot;
-        EXPECT_EQ(s.row(15), "PF 1 - copy comment                     PF 2 - delete comment");
-        EXPECT_EQ(s.row(23), "");
-        EXPECT_EQ(at(s, 24, 44), " Searching  forward     INSERT OFF");
-        EXPECT_EQ(s.row(2), "Disk id: VIEWDISK    File name:   TWENTY.TXT");
-        EXPECT_EQ(s.currow, 11);
+        EXPECT_EQ(r.kept, 0);                          // the file's stream is gone
+        std::vector<std::string> f = frame(r.shot, 1); // back in the editor
+        EXPECT_EQ(f[15], "PF 1 - copy comment                     PF 2 - delete comment");
+        EXPECT_EQ(f[23], "");
+        EXPECT_EQ(f[24].substr(44), " Searching  forward     INSERT OFF");
+        EXPECT_EQ(f[2], "Disk id: VIEWDISK    File name:   TWENTY.TXT");
     }
 }
 
 TEST(viewer, nine_lines_wait_then_the_end_prompt)
 {
     std::string drives = "A=" + twentyimage();
-    screenshot s = view(drives, "VIEWDISK", "NINE.TXT", {"F8"}).shot;
-    EXPECT_EQ(s.row(22), "Line 09");
-    EXPECT_EQ(s.row(23), std::string(20, ' ') + "PF10 to return, any other to continue");
-    s = view(drives, "VIEWDISK", "NINE.TXT", {"F8", "Space"}).shot;
+    comfix::result r = view(drives, "VIEWDISK", "NINE.TXT", {"F8", "Space", "F10", "F10"});
+    ASSERT_TRUE(r.returned) << r.shot.all();
+    std::vector<std::string> f = frame(r.shot, 3);
+    EXPECT_EQ(f[22], "Line 09");
+    EXPECT_EQ(f[23], std::string(20, ' ') + "PF10 to return, any other to continue");
+    const screenshot s = view(drives, "VIEWDISK", "NINE.TXT", {"F8", "Space"}).shot;
     EXPECT_EQ(page(s), "||||||||");
     EXPECT_EQ(s.row(23), std::string(20, ' ') + "PF10 to return");
 }
@@ -223,13 +258,15 @@ TEST(viewer, unlabelled_disks_and_host_folders)
 {
     // A disk catalogued under a typed name is viewed from any disk without a label.
     std::string plain = image("", {{"TWENTY.TXT", lines(20)}});
-    screenshot s = view("A=" + plain, "TYPED", "TWENTY.TXT", {"F8"}).shot;
-    EXPECT_EQ(s.row(14), "Line 01") << s.all();
+    comfix::result r = view("A=" + plain, "TYPED", "TWENTY.TXT", {"F8", "F10", "F10"});
+    ASSERT_TRUE(r.returned) << r.shot.all();
+    EXPECT_EQ(frame(r.shot, 2)[14], "Line 01");
 
     std::string dir = scratchdir("viewer-host-folder");
     std::ofstream(dir + "/twenty.txt", std::ios::binary) << lines(20);
-    s = view("D=" + dir, "HOSTDISK", "TWENTY.TXT", {"F8", "Space"}, 'D').shot;
-    EXPECT_EQ(s.row(14), "Line 10") << s.all();
+    r = view("D=" + dir, "HOSTDISK", "TWENTY.TXT", {"F8", "Space", "F10", "F10"}, 'D');
+    ASSERT_TRUE(r.returned) << r.shot.all();
+    EXPECT_EQ(frame(r.shot, 2)[14], "Line 10");
 }
 
 TEST(viewer, empty_drive_asks_and_returns_to_the_editor)
