@@ -27,7 +27,26 @@ struct dstream {
     bool ctrlz = false; // text read met Ctrl-Z: end of file
     int pend = -1;      // text read: a byte read ahead after a CR
     char *buf = nullptr;
+    FILE *fp = nullptr;                       // the stream over this object
+    dstream *prev = nullptr, *next = nullptr; // the open streams
 };
+
+// Every stream not closed yet, newest first.
+dstream *openstreams = nullptr;
+
+void linkopen(dstream *s)
+{
+    s->next = openstreams;
+    if (openstreams) openstreams->prev = s;
+    openstreams = s;
+}
+
+void unlinkopen(dstream *s)
+{
+    if (s->prev) s->prev->next = s->next;
+    if (s->next) s->next->prev = s->prev;
+    if (openstreams == s) openstreams = s->next;
+}
 
 ssize_t rawwrite(dstream *s, const char *p, size_t n)
 {
@@ -116,6 +135,7 @@ int cseek(void *c, off64_t *pos, int whence)
 int cclose(void *c)
 {
     auto *s = static_cast<dstream *>(c);
+    unlinkopen(s);
     int rc = s->io->close();
     delete s->io;
     zfree(s->buf);
@@ -194,7 +214,15 @@ FILE *dos_stream(rawio *io, const char *mode, int *err)
         return nullptr;
     }
     setvbuf(fp, s->buf, _IOFBF, streambuf);
+    s->fp = fp;
+    linkopen(s);
     return fp;
+}
+
+void dos_closeall()
+{
+    while (openstreams)
+        fclose(openstreams->fp);
 }
 
 void dosfile_failafter(long bytes)

@@ -26,6 +26,10 @@ rawio *fdio_new(int fd);
 // error 8) when the buffer cannot be had.
 FILE *dos_stream(rawio *io, const char *mode, int *err);
 
+// Closes every stream dos_stream handed out that is still open, as DOS
+// closes a program's files when it ends.
+void dos_closeall();
+
 // Parses a C mode: the open(2) flags it stands for. False for a bad mode.
 bool dos_modeflags(const char *mode, int *flags);
 

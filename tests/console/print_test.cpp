@@ -231,8 +231,11 @@ TEST(putlong, right_aligned_digits_and_their_count)
     for (bool withbuf : {false, true}) {
         for (auto &c : cases) {
             SCOPED_TRACE(std::string(c.text) + (withbuf ? " in msgbuf" : " without msgbuf"));
-            fresh(2); // releases msgbuf
-            if (withbuf) ASSERT_EQ(msgalloc(), 0);
+            fresh(2);
+            if (withbuf)
+                ASSERT_EQ(msgalloc(), 0);
+            else
+                msgrelease();
             memout out;
             EXPECT_EQ(putlong(c.v, c.width, 0), c.digits);
             EXPECT_EQ(out.str(), c.text);

@@ -25,12 +25,12 @@ inline const char *modename(int mode)
     return mode == 0 ? "DOS calls" : mode == 1 ? "monochrome direct" : "colour direct";
 }
 
-// Every record back to a freshly started program (tests/support/reset.h),
-// then the screen mode chosen as the configuration would: adapter segment,
-// colours.
+// Every piece of console state back to a freshly started program
+// (support::resetconsole; the catalogue and msgbuf stay), then the screen
+// mode chosen as the configuration would: adapter segment, colours.
 inline void fresh(int mode, int rows = 25)
 {
-    support::resetall();
+    support::resetconsole();
     conset.scrmode = mode;
     conset.vseg = mode == 1 ? monoseg : mode == 2 ? colorseg : 0;
     conset.rows = rows;

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "platform/conio.h"
+#include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "platform/pc.h"
+#include "tests/support/files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LEAKS_CHECKED 1
@@ -109,6 +111,7 @@ TEST(Results, AMissingOrMistypedValueFailsTheTest)
     EXPECT_TRUE(readback.has("t"));
 }
 
+#ifdef LEAKS_CHECKED
 // Leaves blocks nobody points to; noinline so no frame of the caller keeps
 // their addresses.
 void *volatile sink;
@@ -129,6 +132,8 @@ void leakychild()
         pc_exit(0);
     });
 }
+
+#endif
 
 TEST(Results, AChildThatLeaksFailsTheTest)
 {
@@ -153,6 +158,21 @@ TEST(Results, AChildThatFreesEverythingPasses)
     });
     EXPECT_FALSE(r.leaked);
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(Results, FilesLeftOpenAreClosedAsDosClosesThemNotTakenForLeaks)
+{
+    session s;
+    s.cwd = scratchdir("results-openfile");
+    screenshot r = run_child(s, [] {
+        FILE *fp = dos_fopen("OPEN.TXT", "w");
+        result_put("opened", fp != nullptr);
+        if (fp) fputs("written, never closed\n", fp);
+        pc_exit(0);
+    });
+    EXPECT_EQ(r.value<int>("opened"), 1);
+    EXPECT_FALSE(r.leaked);
+    EXPECT_EQ(support::readfile(s.cwd + "/OPEN.TXT"), "written, never closed\r\n");
 }
 
 } // namespace

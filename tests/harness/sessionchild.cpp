@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "main/program.h"
+#include "platform/dosstream.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "tests/harness/session.h"
@@ -124,10 +126,19 @@ void sendend(int status, uint8_t flags)
     sendall(p, 5 + len);
 }
 
+// As DOS does when a program ends: every file it left open is closed (and
+// its buffer written), so an open file is not taken for a leak.
+void closestreams()
+{
+    dos_closeall();
+    fflush(nullptr);
+}
+
 void onexit(int status)
 {
-    if (leaked()) sendleak();
     sendend(status, hl_scriptended() ? wire_scriptended : 0);
+    closestreams();
+    if (leaked()) sendleak();
     _exit(0);
 }
 

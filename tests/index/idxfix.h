@@ -71,6 +71,7 @@ inline std::string screen()
 // A fresh console and an empty catalogue in this process.
 inline void fresh(uint16_t files = 400, uint16_t subdirs = 60, uint16_t disks = 20)
 {
+    support::resetall();
     screenfix::fresh(0);
     catbuild::fresh(files, subdirs, disks);
 }

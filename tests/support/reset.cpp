@@ -63,19 +63,24 @@ size_t budget()
 
 } // namespace
 
-size_t resetall()
+void resetconsole()
 {
-    releasecat();
     releasecfg();
-    resetreport();
-    msgrelease();
     conset = conmode{};
     scr = screenstate{};
     sys = sysinfo{};
     cbrk.aborted = 0;
-    scan = scanstate{};
     escaped = 0;
     hl_resetpc();
+}
+
+size_t resetall()
+{
+    releasecat();
+    resetreport();
+    msgrelease();
+    scan = scanstate{};
+    resetconsole();
     heap_setbudget(budget());
     return heap_inuse();
 }

@@ -17,4 +17,9 @@ namespace support
 // a leak).
 size_t resetall();
 
+// The console's part of resetall, for tests that keep their catalogue and
+// message buffer across it: the settings (cfg released, conset), scr, sys,
+// cbrk, escaped, the date order, and the emulated PC's screen and console.
+void resetconsole();
+
 } // namespace support

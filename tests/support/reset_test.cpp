@@ -114,4 +114,22 @@ TEST(resetall, a_test_s_own_block_is_still_counted)
     zfree(mine);
 }
 
+TEST(resetconsole, keeps_the_catalogue_and_the_message_buffer)
+{
+    support::resetall();
+    catfix::fresh(10, 4, 2);
+    catfix::disk("WORK").file("A", "TXT").done();
+    cfg.cfgname = zstrdup("C:X.CNF");
+    conset.rows = 43;
+    size_t held = heap_inuse();
+    support::resetconsole();
+    EXPECT_EQ(cat.nv, 1);
+    EXPECT_EQ(cat.nf, 2);
+    EXPECT_NE(msgbuf, nullptr);
+    EXPECT_EQ(cfg.cfgname, nullptr);
+    EXPECT_EQ(conset.rows, 25);
+    EXPECT_EQ(heap_inuse(), held - strlen("C:X.CNF") - 1) << "the name went, nothing else";
+    support::resetall();
+}
+
 } // namespace
