@@ -20,6 +20,10 @@
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/video.h"
+#include "report/lines.h"
+#include "report/output.h"
+#include "report/select.h"
+#include "report/sort.h"
 #include "tests/support/catalogue.h"
 
 namespace
@@ -69,6 +73,19 @@ const recordcase records[] = {
      [] { return !scan.cursub && !scan.linecount && !scan.curdrive; }},
     {"escaped", [] { escaped = 1; }, [] { return !escaped; }},
     {"msgbuf", [] { msgalloc(); }, [] { return !msgbuf; }},
+    {"sel",
+     [] {
+         sel.nopts = 3, sel.maxsize = 5;
+         sel.selspec = node("*");
+         sel.subpat = zstrdup("\\UTIL");
+     },
+     [] { return sel.nopts == 1 && sel.maxsize == 1000000 && !sel.selspec && !sel.subpat; }},
+    {"srt", [] { srt.nkeys = 2, srt.key[0] = 3, srt.volsort = 1; },
+     [] { return !srt.nkeys && !srt.key[0] && !srt.volsort; }},
+    {"out", [] { out.outdest = 'D', out.pagelen = unlimited, out.exporting = 1; },
+     [] { return out.outdest == 'S' && out.pagelen == 60 && !out.exporting; }},
+    {"lst", [] { lst.page = 4, lst.previdx = 7, lst.lines = 30; },
+     [] { return lst.page == 1 && lst.previdx == -1 && !lst.lines; }},
     {"heap budget", [] { heap_setbudget(heap_inuse() + 10); },
      [] { return coreleft() > (1 << 20); }},
     {"screen rows", [] { video_setrows(43); }, [] { return video_rows() == 25; }},

@@ -1,12 +1,21 @@
 // The report records back to their start values.
 #include "tests/support/resetreport.h"
 
+#include "report/lines.h"
+#include "report/output.h"
+#include "report/select.h"
+#include "report/sort.h"
+
 namespace support
 {
 
 void resetreport()
 {
-    // sel, srt, out and lst join here once the report folder defines them.
+    freevalues();
+    sel = selstate{};
+    srt = sortstate{};
+    out = outstate{};
+    lst = liststate{};
 }
 
 } // namespace support
