@@ -7,6 +7,7 @@
 #include "catalog/database.h"
 #include "catalog/maint.h"
 #include "catalog/stats.h"
+#include "comment/comment.h"
 #include "config/config.h"
 #include "console/input.h"
 #include "console/paging.h"
@@ -16,8 +17,6 @@
 #include "main/menu.h"
 #include "report/listing.h"
 
-// The row whose exec is cmd_notbuilt (C) is the command still to come; its
-// guard and state columns are final.
 // clang-format off
 constexpr cmd_entry cmd_table[] = {
     {.key = 'A',      .text = "A - \fA\tdd disks",                     .at = place::left,
@@ -29,7 +28,7 @@ constexpr cmd_entry cmd_table[] = {
      .exec = run<listfiles>, .arg = {3}, .then = after::redraw},
     {.key = 'C',      .text = "C - add or modify \fC\tomments for files", .at = place::left,
      .need = guard::files, .skipid = 0,
-     .exec = cmd_notbuilt, .then = after::redraw},
+     .exec = run<addcom>, .then = after::redraw},
     {.key = 'D',      .text = "D - \fD\tisplay statistics",            .at = place::left,
      .exec = run<statistics>, .then = after::stay},
     {.key = ctl('D'), .text = " (\f^D\t - DIR)",                       .at = place::joined,
@@ -168,10 +167,4 @@ const cmd_entry *cmd_find(int key)
     for (const cmd_entry &c : cmd_table)
         if (c.key == key) return &c;
     return nullptr;
-}
-
-int cmd_notbuilt(const cmd_entry *)
-{
-    what();
-    return 0;
 }

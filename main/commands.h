@@ -59,10 +59,6 @@ constexpr int promptlen = 52; // its length, where the cursor waits for the key
 // The row of key, or nullptr.
 const cmd_entry *cmd_find(int key);
 
-// The exec of a row whose command is not built yet: "What?" as for a key
-// without a row. The menu loop runs such a row without its guard or state.
-int cmd_notbuilt(const cmd_entry *self);
-
 // Draws the menu's ten lines from the table's texts.
 void drawmenu();
 

@@ -63,14 +63,10 @@ static void doafter(after then, int esc)
     }
 }
 
-// Runs row c: guard, what comes first, the action, what comes after. A row
-// not built yet answers as a key without a row: no guard, the menu stays.
+// Runs row c: guard, the selection and sort state it sets, what comes first,
+// the action, what comes after.
 static void runcmd(const cmd_entry *c)
 {
-    if (c->exec == cmd_notbuilt) {
-        cmd_notbuilt(c);
-        return;
-    }
     if (guarded(c->need)) return;
     cmd_setstate(c);
     dofirst(c->before);

@@ -496,3 +496,134 @@ TEST(e2e_report, duplicates_uniques_and_backups)
     EXPECT_TRUE(has(bak, "NOTES    TXT")) << bak << "no copy at all";
     EXPECT_FALSE(has(bak, "OTHER")) << bak << "not on WORK";
 }
+
+namespace
+{
+
+// A database file as its layout gives it: the disks, the subdirectory
+// paths, and per file record its name, extension and texts.
+struct dbrecord {
+    std::string name, ext;
+    bool hascomment = false, hascategory = false;
+    std::string comment, category;
+};
+
+std::vector<dbrecord> readdbfile(const std::string &data, size_t *disks)
+{
+    std::vector<dbrecord> out;
+    size_t at = 0;
+    auto line = [&](std::string *s) {
+        size_t lf = data.find('\n', at);
+        if (lf == std::string::npos) return false;
+        *s = data.substr(at, lf - at);
+        at = lf + 1;
+        return true;
+    };
+    auto w16 = [&]() {
+        uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(data[at]) |
+                                           static_cast<uint8_t>(data[at + 1]) << 8);
+        at += 2;
+        return v;
+    };
+    auto text = [&](bool *has, std::string *s) {
+        char marker = data[at++];
+        *has = marker == 'C';
+        return !*has || line(s);
+    };
+    std::string magic, version;
+    if (!line(&magic) || magic != "ZORVELIN" || !line(&version)) return out;
+    uint16_t nv = w16(), ns = w16(), nf = w16();
+    *disks = nv;
+    at += 26u * nv; // name 11, total 4, free 4, files, subdirs, indexed, bootable
+    for (uint16_t i = 0; i < ns; i++) {
+        std::string path;
+        w16();
+        if (!line(&path)) return out;
+    }
+    for (uint16_t i = 0; i < nf && at + 25 <= data.size(); i++) {
+        dbrecord r;
+        r.name = std::string(data.c_str() + at);
+        r.ext = std::string(data.c_str() + at + 9);
+        at += 25; // name 9, ext 4, date, time, size 4, disk, sub
+        if (!text(&r.hascomment, &r.comment) || !text(&r.hascategory, &r.category)) break;
+        out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
+
+// C on a freshly indexed disk: a comment and a category typed, another
+// comment with two categories from Alt+letter; W saves them, and after a
+// restart with that database P prints them beside their files.
+TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
+{
+    std::string dir = scratchdir("e2e-comments");
+    std::string img = fx::mkimage(dir, "notes.img", "360K");
+    ASSERT_FALSE(img.empty());
+    ASSERT_TRUE(fx::label(img, "NOTES"));
+    for (const char *f : {"A.TXT", "B.TXT", "C.TXT"})
+        ASSERT_TRUE(fx::put(img, f, "text\r\n", "1990-01-02 03:04:06"));
+    writeconfig(dir);
+    tmuxrun t;
+    start(t, dir, "1990-06-03 08:00:00", {{"ZORVDRIVES", "A=" + img}});
+    tmux_keys(t, {"a", "Space"});
+    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    tmux_keys(t, {"x"});
+    ASSERT_TRUE(tmux_waitfor(t, prompt));
+    tmux_keys(t, {"c", "Enter"});
+    ASSERT_TRUE(tmux_waitfor(t, "RETURN for unsorted")) << tmux_screen(t);
+    tmux_keys(t, {"Enter"});
+    ASSERT_TRUE(tmux_waitfor(t, "Add comments menu")) << tmux_screen(t);
+    // The volume's ID record first: skipped (F7 in the IBM PC layout).
+    ASSERT_TRUE(tmux_waitfor(t, ".ID")) << tmux_screen(t);
+    tmux_keys(t, {"F7"});
+    ASSERT_TRUE(tmux_waitfor(t, "A.TXT")) << tmux_screen(t);
+    tmux_keys(t, {"First file, typed", "Enter", "Mine", "F9"});
+    ASSERT_TRUE(tmux_waitfor(t, "B.TXT")) << tmux_screen(t);
+    tmux_keys(t, {"Second", "M-b", "M-u"});
+    ASSERT_TRUE(tmux_waitfor(t, "Business, Utilities")) << tmux_screen(t);
+    tmux_keys(t, {"F9"});
+    ASSERT_TRUE(tmux_waitfor(t, "C.TXT")) << tmux_screen(t);
+    tmux_keys(t, {"Not stored", "F10"});
+    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    tmux_keys(t, {"w", "Enter"});
+    ASSERT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
+    quit(t);
+
+    size_t disks = 0;
+    std::vector<dbrecord> recs = readdbfile(dbfix::slurp(dir + "/ZORVELIN.DIR"), &disks);
+    EXPECT_EQ(disks, 1u);
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_FALSE(recs[0].hascomment || recs[0].hascategory) << "the ID record was skipped";
+    EXPECT_EQ(recs[1].name + "." + recs[1].ext, "A.TXT");
+    EXPECT_TRUE(recs[1].hascomment && recs[1].hascategory);
+    EXPECT_EQ(recs[1].comment, "First file, typed");
+    EXPECT_EQ(recs[1].category, "Mine");
+    EXPECT_EQ(recs[2].comment, "Second");
+    EXPECT_EQ(recs[2].category, "Business, Utilities");
+    EXPECT_FALSE(recs[3].hascomment || recs[3].hascategory) << "F10 stores nothing";
+
+    tmuxrun again;
+    start(again, dir, "1990-06-04 08:00:00", {}, "C:ZORVELIN.DIR");
+    tmux_keys(again, {"p", "Enter"});
+    ASSERT_TRUE(tmux_waitfor(again, "RETURN for unsorted")) << tmux_screen(again);
+    tmux_keys(again, {"Enter"});
+    ASSERT_TRUE(tmux_waitfor(again, "(P/S/D/E)?")) << tmux_screen(again);
+    tmux_keys(again, {"d"});
+    ASSERT_TRUE(tmux_waitfor(again, "Enter disk file name:")) << tmux_screen(again);
+    tmux_keys(again, {"OUT.TXT", "Enter"});
+    ASSERT_TRUE(tmux_waitfor(again, "Do you want headers in disk file? (Y/N)"));
+    tmux_keys(again, {"n"});
+    ASSERT_TRUE(tmux_waitfor(again, prompt)) << tmux_screen(again);
+    quit(again);
+    std::string out = dbfix::slurp(dir + "/OUT.TXT");
+    EXPECT_NE(out.find("A        TXT       6   1/ 2/90   3:04:06  NOTES       Root  First file, "
+                       "typed\r\n     (Mine)\r\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("B        TXT       6   1/ 2/90   3:04:06  NOTES       Root  Second\r\n"
+                       "     (Business, Utilities)\r\n"),
+              std::string::npos)
+        << out;
+}

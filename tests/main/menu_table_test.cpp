@@ -1,6 +1,6 @@
 // The main menu's command table: a row for every key of the prompt, texts
 // that highlight their own key, the menu drawn from the texts in every
-// screen mode, the report rows' columns, and the rows not built yet.
+// screen mode, the report rows' columns, and keys without a row.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,12 +45,16 @@ std::vector<std::string> highlights(const char *text)
     return hl;
 }
 
-std::vector<const cmd_entry *> notbuilt()
+// The letters and control keys that have no row.
+std::vector<int> withoutrow()
 {
-    std::vector<const cmd_entry *> rows;
-    for (int i = 0; i < cmd_count; i++)
-        if (cmd_table[i].exec == cmd_notbuilt) rows.push_back(&cmd_table[i]);
-    return rows;
+    std::vector<int> keys;
+    for (int k = 'A'; k <= 'Z'; k++) {
+        if (!cmd_find(k)) keys.push_back(k);
+        if (!cmd_find(ctl(k)) && k != 'C' && k != 'H' && k != 'I' && k != 'J' && k != 'M')
+            keys.push_back(ctl(k)); // Ctrl-C breaks; ^H ^I ^J ^M are editing keys
+    }
+    return keys;
 }
 
 } // namespace
@@ -196,11 +200,11 @@ TEST(menu_draw, lines_and_highlights_in_every_screen_mode)
     }
 }
 
-TEST(menu_table, rows_not_built_answer_what)
+TEST(menu_table, keys_without_a_row_answer_what)
 {
-    std::vector<const cmd_entry *> rows = notbuilt();
-    ASSERT_FALSE(rows.empty());
-    std::string dir = scratchdir("menu-notbuilt");
+    std::vector<int> keys = withoutrow();
+    ASSERT_FALSE(keys.empty());
+    std::string dir = scratchdir("menu-withoutrow");
     std::string img = fx::mkimage(dir, "d.img", "360K");
     fx::label(img, "DUMMY");
     auto env = idxfix::sessionenv("A=" + img);
@@ -222,13 +226,13 @@ TEST(menu_table, rows_not_built_answer_what)
         ASSERT_TRUE(r.contains("         1  disks")) << r.all();
         ASSERT_FALSE(r.contains("         0  files")) << r.all();
     }
-    for (const cmd_entry *c : rows) {
+    for (int key : keys) {
         for (auto &cg : catalogues) {
-            SCOPED_TRACE(shown(c->key) + ", " + cg.what);
+            SCOPED_TRACE(shown(key) + ", " + cg.what);
             session s;
             s.env = env;
             s.keys = cg.keys;
-            s.keys.push_back(keyname(c->key));
+            s.keys.push_back(keyname(key));
             screenshot r = run_session(s);
             ASSERT_TRUE(r.script_ended) << r.all();
             EXPECT_TRUE(r.contains("What? - hit any key")) << r.all();

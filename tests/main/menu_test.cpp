@@ -141,12 +141,9 @@ TEST(menu, guards_of_an_empty_catalogue)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const cmd_entry *row = cmd_find(c.key);
-        bool built = row && row->exec != cmd_notbuilt;
         screenshot r = runmenu({c.name});
         ASSERT_TRUE(r.script_ended);
-        // A command not built yet answers like any other unknown key.
-        EXPECT_TRUE(r.contains(built ? c.msg : "What?")) << r.all();
+        EXPECT_TRUE(r.contains(c.msg)) << r.all();
     }
 }
 
