@@ -152,9 +152,10 @@ inline std::string withcomments(const std::string &db)
         return true;
     };
     auto word = [&]() {
-        unsigned v = at + 2 <= db.size() ? static_cast<unsigned char>(db[at]) |
-                                               static_cast<unsigned char>(db[at + 1]) << 8
-                                         : 0xFFFF;
+        unsigned v = at + 2 <= db.size()
+                         ? static_cast<unsigned>(static_cast<unsigned char>(db[at]) |
+                                                 static_cast<unsigned char>(db[at + 1]) << 8)
+                         : 0xFFFFu;
         at += 2;
         return v;
     };
