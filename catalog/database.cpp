@@ -30,7 +30,8 @@ struct loadpos {
     int disk = -1; // index of the disk, subdirectory and file reached
     int sub = -1;
     int file = -1;
-    bool v1 = false; // a version 1.x file: no category markers
+    bool v1 = false;       // a version 1.x file: no category markers
+    bool badnamed = false; // the fixed part of the file record reached was read
 };
 
 uint16_t word(const unsigned char *p)
@@ -113,11 +114,15 @@ bool indicesok(const filerec *f)
     return (f->disk & arcmember) ? f->sub < cat.nf : f->sub < cat.ns;
 }
 
-rdstat readfile(FILE *fp, char *line, filerec *f, bool v1)
+// One file record; *named tells whether its fixed part (name, extension,
+// indices) came from this file, so a failure can name it.
+rdstat readfile(FILE *fp, char *line, filerec *f, bool v1, bool *named)
 {
     f->comment = f->category = nullptr;
+    *named = false;
     unsigned char b[25];
     if (fread(b, 1, sizeof b, fp) != sizeof b) return rdstat::readerr;
+    *named = true;
     memcpy(f->name, b, 9);
     f->name[8] = '\0';
     memcpy(f->ext, b + 9, 4);
@@ -137,7 +142,7 @@ rdstat readfiles(FILE *fp, char *line, loadpos *pos)
 {
     for (unsigned i = 0; i < cat.nf; i++) {
         pos->file = static_cast<int>(i);
-        rdstat st = readfile(fp, line, &cat.filetab[i], pos->v1);
+        rdstat st = readfile(fp, line, &cat.filetab[i], pos->v1, &pos->badnamed);
         if (st != rdstat::ok) return st;
     }
     return rdstat::ok;
@@ -175,11 +180,30 @@ rdstat readhead(FILE *fp, const char *name, char *line, loadpos *pos, bool *refu
     return rdstat::ok;
 }
 
-// The name, extension and disk name of a record for the read-error message.
-void describe(const filerec *f, const char **dname)
+// The disk name of a record read from this file, for the read-error message.
+const char *diskname(const filerec *f)
 {
     unsigned d = f->disk & ~unsigned(arcmember);
-    *dname = d < cat.nv ? cat.disktab[d].name : "?";
+    return d < cat.nv ? cat.disktab[d].name : "?";
+}
+
+// The last record read whole and the first that failed: both from this file
+// only, so a record that was never read (its slot still holding whatever was
+// there before) is not named.
+void lastgood(const loadpos *pos)
+{
+    const filerec *good = &cat.filetab[pos->file - 1];
+    if (pos->badnamed) {
+        const filerec *bad = &cat.filetab[pos->file];
+        snprintf(msgbuf, msgbufsize,
+                 "Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s", good->name,
+                 good->ext, diskname(good), bad->name, bad->ext, diskname(bad));
+    } else {
+        snprintf(msgbuf, msgbufsize,
+                 "Last good, first bad: %.8s.%.3s on %.11s and file %d, not read", good->name,
+                 good->ext, diskname(good), pos->file);
+    }
+    hitkey(msgbuf, hk_nobell);
 }
 
 void readerror(const loadpos *pos)
@@ -187,17 +211,7 @@ void readerror(const loadpos *pos)
     snprintf(msgbuf, msgbufsize, "Error reading database, nv, ns, nf = %d, %d, %d.", pos->disk,
              pos->sub, pos->file);
     hitkey(msgbuf, 0);
-    if (pos->file >= 1) {
-        const filerec *good = &cat.filetab[pos->file - 1];
-        const filerec *bad = &cat.filetab[pos->file];
-        const char *gd, *bd;
-        describe(good, &gd);
-        describe(bad, &bd);
-        snprintf(msgbuf, msgbufsize,
-                 "Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s", good->name,
-                 good->ext, gd, bad->name, bad->ext, bd);
-        hitkey(msgbuf, hk_nobell);
-    }
+    if (pos->file >= 1) lastgood(pos);
 }
 
 // Releases every text this load read and leaves the empty catalogue: the

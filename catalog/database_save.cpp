@@ -1,6 +1,7 @@
 // Saving the database file (the W command): the name, the .BAK file or the
 // overwrite question, then the whole catalogue written under a temporary name
-// beside the database and put in its place only when every write succeeded.
+// beside the database and put in its place only when every write succeeded;
+// a failed save puts the previous database back under its name.
 #include <cstdint>
 #include <cstring>
 
@@ -110,10 +111,11 @@ static bool exists(const char *name)
     return fp != nullptr;
 }
 
-// With .BAK files: the old .BAK erased and the old database renamed to it.
-// Without: the overwrite question. Returns 0 to go on.
-static int keepold(const char *bak)
+// With .BAK files: the old .BAK erased and the old database renamed to it
+// (*renamed set). Without: the overwrite question. Returns 0 to go on.
+static int keepold(const char *bak, bool *renamed)
 {
+    *renamed = false;
     if (!exists(cat.dbname)) return 0;
     if (cat.makebak) {
         if (exists(bak)) {
@@ -129,6 +131,7 @@ static int keepold(const char *bak)
             hitkey(msgbuf, 0);
             return 1;
         }
+        *renamed = true;
         putmsg("Old file renamed ", 1);
         putline(bak, 1);
         return 0;
@@ -142,13 +145,23 @@ static int keepold(const char *bak)
     return 0;
 }
 
-// Writes the catalogue beside dbname and puts it in its place.
-static void writeout()
+// After a failed save, the database renamed to .BAK goes back under its name.
+static void putback(const char *bak)
+{
+    if (!bak || dos_rename(bak, cat.dbname) == 0) return;
+    snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s", bak, cat.dbname);
+    hitkey(msgbuf, 0);
+}
+
+// Writes the catalogue beside dbname and puts it in its place; when that
+// fails, oldbak (the previous database renamed, or nullptr) is put back.
+static void writeout(const char *oldbak)
 {
     FILE *fp = dos_fcreatetemp(cat.dbname);
     if (!fp) {
         snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", cat.dbname);
         hitkey(msgbuf, 0);
+        putback(oldbak);
         return;
     }
     snprintf(msgbuf, msgbufsize, "\nSaving to file %s...", cat.dbname);
@@ -157,10 +170,12 @@ static void writeout()
     if (writedb(fp) != 0) {
         dos_fdiscard(fp);
         hitkey("Error writing file", 0);
+        putback(oldbak);
         return;
     }
     if (dos_fcommit(fp, cat.dbname) != 0) {
         hitkey("Error closing file", 0);
+        putback(oldbak);
         return;
     }
     putline("\nReady", 1);
@@ -177,7 +192,9 @@ void savezor()
         hitkey("You don't really want to use .BAK as the file extension do you?", 0);
     } else {
         dos_diskreset();
-        if (readychk(cat.dbname) == 0 && keepold(bak) == 0) writeout();
+        bool renamed = false;
+        if (readychk(cat.dbname) == 0 && keepold(bak, &renamed) == 0)
+            writeout(renamed ? bak : nullptr);
     }
     zfree(bak);
 }

@@ -1,5 +1,6 @@
 // DOS file services over the drive map: streams on every drive, rename and
-// delete on host drives, the safe replacement of a file, and the printer.
+// delete on host drives, the safe replacement of a file (through symbolic
+// links to their target), and the printer.
 #include "platform/dosfile.h"
 
 #include <cerrno>
@@ -96,6 +97,54 @@ FILE *openprinter(const char *mode, int *err)
     return dos_stream(io, mode[0] == 'r' ? "w" : mode, err);
 }
 
+// The file a host path finally names: symbolic links followed (a relative
+// one from its own folder), so the safe replacement writes beside the target
+// and renames over it, and the link stays. The last link may dangle: its
+// target is then the new file. False for a loop or an unreadable link.
+bool linktarget(std::string path, std::string *out)
+{
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = path;
+            return true;
+        }
+        char buf[4096];
+        ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+        if (n <= 0 || size_t(n) >= sizeof buf) return false;
+        std::string to(buf, size_t(n));
+        path = to[0] == '/' ? to : path.substr(0, path.rfind('/') + 1) + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Regular files, block devices and folders are opened as asked (folders are
+// refused by the source); anything else is refused before it is opened, as
+// opening a FIFO waits for its other end: 0 or doserr_access.
+int checkkind(const std::string &host)
+{
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return 0;
+    bool plain = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode);
+    return plain ? 0 : doserr_access;
+}
+
+// The host file behind name for the safe replacement: 0, or a DOS error
+// (doserr_access for something that is not a regular file).
+int replacetarget(const char *name, std::string *target)
+{
+    drvsrc *src;
+    dospath p;
+    std::string host;
+    int rc = locate(name, &src, &p);
+    if (rc == 0) rc = src->hostpath(p, false, &host);
+    if (rc != 0) return rc;
+    if (!linktarget(host, target)) return dos_errno(errno);
+    struct stat st;
+    return stat(target->c_str(), &st) != 0 || S_ISREG(st.st_mode) ? 0 : doserr_access;
+}
+
 int tempindex(FILE *fp)
 {
     for (size_t i = 0; i < fst.temps.size(); i++)
@@ -113,6 +162,8 @@ FILE *dos_fopen(const char *name, const char *mode, int *err)
     drvsrc *src;
     dospath p;
     int rc = locate(name, &src, &p);
+    std::string host;
+    if (rc == 0 && src->hostpath(p, true, &host) == 0) rc = checkkind(host);
     if (rc != 0) return *err = rc, nullptr;
     return src->open(p, mode, err);
 }
@@ -140,11 +191,8 @@ FILE *dos_fcreatetemp(const char *name, int *err)
 {
     int dummy;
     if (!err) err = &dummy;
-    drvsrc *src;
-    dospath p;
     std::string target;
-    int rc = locate(name, &src, &p);
-    if (rc == 0) rc = src->hostpath(p, false, &target);
+    int rc = replacetarget(name, &target);
     if (rc != 0) return *err = rc, nullptr;
     std::string dir = target.substr(0, target.rfind('/') + 1);
     std::string tmp = dir + ".zorvtmp-XXXXXX";
@@ -171,11 +219,8 @@ int dos_fcommit(FILE *fp, const char *name)
     fst.temps.erase(fst.temps.begin() + i);
     bool ok = fflush(fp) == 0 && !ferror(fp) && fsync(t.fd) == 0;
     ok = (fclose(fp) == 0) && ok;
-    drvsrc *src;
-    dospath p;
     std::string target;
-    int rc = ok ? locate(name, &src, &p) : doserr_writefault;
-    if (rc == 0) rc = src->hostpath(p, false, &target);
+    int rc = ok ? replacetarget(name, &target) : doserr_writefault;
     if (rc == 0 && ::rename(t.path.c_str(), target.c_str()) != 0) rc = dos_errno(errno);
     if (rc != 0) unlink(t.path.c_str());
     return rc;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unordered_map>
 
 #include "platform/conio.h"
@@ -104,9 +105,18 @@ struct fatimg : drvsrc {
 
     bool fixed() const override { return false; }
 
+    // Only regular files and block devices are media: a FIFO, socket or
+    // character device is never opened (a FIFO would wait for a writer).
+    bool medium() const
+    {
+        struct stat st;
+        return stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+    }
+
     int ready() override
     {
         if (vol) return 0;
+        if (!medium()) return abserr_badmedia;
         auto v = std::make_shared<fatvol>();
         int rc = v->mount(file, offset, ro);
         dircache.clear();

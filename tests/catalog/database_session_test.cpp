@@ -128,7 +128,7 @@ TEST(dbsession, a_save_that_fails_part_way_leaves_the_previous_database)
         const char *oldname; // where the previous database stands afterwards
         std::set<std::string> files;
     } cases[] = {
-        {true, {"w", "Enter", "Enter", "d"}, "DB.BAK", {"ZORVELIN.CNF", "DB.BAK"}},
+        {true, {"w", "Enter", "Enter", "d"}, "DB.DIR", {"ZORVELIN.CNF", "DB.DIR"}},
         {false, {"w", "Enter", "y", "Enter", "d"}, "DB.DIR", {"ZORVELIN.CNF", "DB.DIR"}},
     };
     for (auto &c : cases) {
