@@ -34,7 +34,7 @@ void utf8(char32_t u, std::string &out)
 void moveto(renderer &r, int row, int col, std::string &out)
 {
     if (r.row == row && r.col == col) return;
-    char buf[24];
+    char buf[32]; // room for two ints of any size
     if (col == 0)
         snprintf(buf, sizeof buf, "\x1b[%dH", row + 1);
     else
