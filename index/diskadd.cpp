@@ -12,6 +12,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/label.h"
+#include "index/limits.h"
 #include "console/readychk.h"
 #include "index/scan.h"
 #include "platform/dosdisk.h"
@@ -127,15 +128,60 @@ void newdisk(const char *name, const dosfree &f)
     takefile();
 }
 
+// True for the ID record of a subdirectory (the disk's own one is in the root).
+bool isdirid(const filerec &r)
+{
+    return r.name[0] == '\0' && strcmp(r.ext, "ID") == 0 && !(r.disk & arcmember) && r.sub != 0;
+}
+
+// Sets the new disk's counts from the records and entries actually entered:
+// its file records but the subdirectories' ID records, and its subdirectory
+// entries (an entry whose ID record was withdrawn at the limit counts too).
+void countdisk(uint16_t firstnf, uint16_t firstns)
+{
+    diskrec &d = cat.disktab[cat.nv];
+    unsigned files = 0;
+    for (unsigned i = firstnf; i < cat.nf; i++)
+        if (!isdirid(cat.filetab[i])) files++;
+    d.files = static_cast<uint16_t>(files);
+    d.subdirs = static_cast<uint16_t>(cat.ns - firstns);
+}
+
 // Scans the new disk's tree and sets its counts and bootable flag.
 void scandisk(uint16_t firstnf, uint16_t firstns)
 {
     cbrk.aborted = 0;
     zorvfl(root(), 0);
-    diskrec &d = cat.disktab[cat.nv];
-    d.subdirs = static_cast<uint16_t>(cat.ns - firstns);
-    d.files = static_cast<uint16_t>(cat.nf - firstnf - d.subdirs);
-    d.bootable = bootflag(firstnf);
+    countdisk(firstnf, firstns);
+    cat.disktab[cat.nv].bootable = bootflag(firstnf);
+}
+
+// Takes the reading of the disk at nv out again: its records from firstnf,
+// its subdirectory entries from firstns and its disk record.
+void withdraw(uint16_t firstnf, uint16_t firstns)
+{
+    for (unsigned i = firstnf; i < cat.nf; i++) {
+        zfree(cat.filetab[i].comment);
+        zfree(cat.filetab[i].category);
+        cat.filetab[i] = filerec{};
+    }
+    for (unsigned i = firstns; i < cat.ns; i++) {
+        zfree(cat.subpath[i]);
+        cat.subpath[i] = nullptr;
+        cat.subdisk[i] = 0;
+    }
+    cat.nf = firstnf;
+    cat.ns = firstns;
+    cat.disktab[cat.nv] = diskrec{};
+}
+
+// A replacement whose new reading met a limit would lose part of the disk:
+// the old disk stays as it was and the new reading is withdrawn.
+void notreplaced(const char *name, uint16_t firstnf, uint16_t firstns)
+{
+    withdraw(firstnf, firstns);
+    snprintf(msgbuf, msgbufsize, "Volume %s not replaced, database full", name);
+    hitkey(msgbuf, 0);
 }
 
 // Replaces disk old by the one just entered. Returns 1 when the command must end.
@@ -182,13 +228,17 @@ step onedisk(int dummy, int display)
     uint16_t firstnf = cat.nf, firstns = cat.ns;
     int old = duplicate(v.name);
     if (old == -2) return step::done;
+    limithits = 0;
     newdisk(v.name, f);
     if (dummy) {
-        cat.disktab[cat.nv].files = 1;
-        cat.disktab[cat.nv].subdirs = 0;
+        countdisk(firstnf, firstns);
         cat.disktab[cat.nv].bootable = '?';
     } else {
         scandisk(firstnf, firstns);
+    }
+    if (old >= 0 && limithits) {
+        notreplaced(v.name, firstnf, firstns);
+        return step::done;
     }
     cat.nv++;
     // The new disk is part of the catalogue now, even when the replacement

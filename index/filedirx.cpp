@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "index/arcread.h"
 #include "index/label.h"
+#include "index/limits.h"
 #include "console/names.h"
 #include "index/scan.h"
 #include "platform/conio.h"
@@ -114,11 +115,19 @@ int takeentry(dosdta &d, const char *spec, int attr, int display, char *marker, 
 
 } // namespace
 
+int limithits = 0;
+
+void limitreached(const char *what, int max)
+{
+    snprintf(msgbuf, msgbufsize, "Reached limit of %d %s", max, what);
+    hitkey(msgbuf, 0);
+    limithits++;
+}
+
 int takefile()
 {
     if (++cat.nf < cat.maxfiles) return 0;
-    snprintf(msgbuf, msgbufsize, "Reached limit of %d files", cat.maxfiles);
-    hitkey(msgbuf, 0);
+    limitreached("files", cat.maxfiles);
     cat.nf--;
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
+#include "index/limits.h"
 #include "index/scan.h"
 #include "platform/heap.h"
 #include "console/paging.h"
@@ -36,8 +37,7 @@ static int addsubdir(const char *sub)
     cat.subdisk[cat.ns] = cat.nv;
     scan.cursub = cat.ns;
     if (++cat.ns >= cat.maxsubdirs) {
-        snprintf(msgbuf, msgbufsize, "Reached limit of %d subdirectories", cat.maxsubdirs);
-        hitkey(msgbuf, 0);
+        limitreached("subdirectories", cat.maxsubdirs);
         cat.ns--;
         zfree(cat.subpath[cat.ns]); // the withdrawn entry owns nothing any more
         cat.subpath[cat.ns] = nullptr;
