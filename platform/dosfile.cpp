@@ -16,6 +16,7 @@
 #include "platform/dospath.h"
 #include "platform/dosstream.h"
 #include "platform/drivemap.h"
+#include "platform/tempreg.h"
 
 namespace
 {
@@ -208,6 +209,7 @@ FILE *dos_fcreatetemp(const char *name, int *err)
         return nullptr;
     }
     fst.temps.push_back({fp, fd, tmp});
+    tempreg_add(tmp.c_str());
     return fp;
 }
 
@@ -223,6 +225,7 @@ int dos_fcommit(FILE *fp, const char *name)
     int rc = ok ? replacetarget(name, &target) : doserr_writefault;
     if (rc == 0 && ::rename(t.path.c_str(), target.c_str()) != 0) rc = dos_errno(errno);
     if (rc != 0) unlink(t.path.c_str());
+    tempreg_remove(t.path.c_str());
     return rc;
 }
 
@@ -233,5 +236,7 @@ int dos_fdiscard(FILE *fp)
     std::string path = fst.temps[size_t(i)].path;
     fst.temps.erase(fst.temps.begin() + i);
     fclose(fp);
-    return unlink(path.c_str()) == 0 ? 0 : dos_errno(errno);
+    int rc = unlink(path.c_str()) == 0 ? 0 : dos_errno(errno);
+    tempreg_remove(path.c_str());
+    return rc;
 }

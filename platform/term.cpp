@@ -1,6 +1,6 @@
 // Taking the terminal and giving it back: raw termios, the alternate screen,
-// the signal handlers that restore it (fatal signals, stop and continue), the
-// window-size change, and the window title.
+// the signal handlers that restore it (every signal that ends the process,
+// stop and continue), the window-size change, and the window title.
 #include "platform/term.h"
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include "platform/keydecode.h"
 #include "platform/keyq.h"
 #include "platform/pc.h"
+#include "platform/tempreg.h"
 #include "platform/vstate.h"
 
 termstate term;
@@ -29,8 +30,20 @@ constexpr char enterseq[] = "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
 // terminals bring back the cursor mode saved when it was entered.
 constexpr char leaveseq[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[?25h\x1b[23;0t";
 
-constexpr int fatalsignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
-                                SIGFPE,  SIGILL, SIGABRT, SIGPIPE, SIGXCPU};
+// Every signal whose default action ends the process, but SIGINT (a
+// Ctrl-Break), SIGKILL (cannot be caught) and SIGXFSZ (ignored, so a write
+// past the file-size limit fails with EFBIG and the save reports it). The
+// real-time signals are added when the handlers are installed.
+constexpr int fatalsignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL, SIGABRT, SIGPIPE,
+    SIGXCPU,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
 void writeraw(const char *s, size_t n)
 {
@@ -52,11 +65,13 @@ void makeraw()
     tcsetattr(term.in, TCSANOW, &raw);
 }
 
-// Fatal signals: the terminal goes back, then the signal does what it does.
+// Fatal signals: the terminal goes back and the temporary files go, then the
+// signal does what it does.
 void onfatal(int sig)
 {
     int saved = errno;
     term_restore();
+    tempreg_unlinkall();
     signal(sig, SIG_DFL);
     raise(sig);
     errno = saved;
@@ -104,8 +119,12 @@ void onsignal(int sig, void (*fn)(int), int flags)
 
 void installsignals()
 {
+    auto fatalflags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     for (int sig : fatalsignals)
-        onsignal(sig, onfatal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
+        onsignal(sig, onfatal, fatalflags);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        onsignal(sig, onfatal, fatalflags);
+    signal(SIGXFSZ, SIG_IGN);
     onsignal(SIGWINCH, onwinch, SA_RESTART);
     onsignal(SIGINT, onint, SA_RESTART);
     onsignal(SIGTSTP, onstop, SA_RESTART);
