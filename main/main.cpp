@@ -1,10 +1,11 @@
-// The program's entry: --help and --version, the terminal check, then the
-// emulated PC and the system.
+// The program's entry: --help and --version, the environment and terminal
+// checks, then the emulated PC and the system.
 #include <cstdio>
 #include <cstring>
 
 #include "console/sysinfo.h"
 #include "main/program.h"
+#include "platform/env.h"
 #include "platform/pc.h"
 
 static const char usage[] =
@@ -24,6 +25,10 @@ int main(int argc, char **argv)
     if (argc > 1 && strcmp(argv[1], "--version") == 0) {
         printf("zorvelin %s\n", zversion);
         return 0;
+    }
+    if (const char *problem = env_check()) {
+        fputs(problem, stderr);
+        return 2;
     }
     if (pc_initterm() != 0) {
         fputs("zorvelin: standard input is not a terminal\n", stderr);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/env.h"
+
 namespace
 {
 
@@ -44,11 +46,8 @@ void heapinit()
     if (heap.ready) return;
     heap.ready = true;
     heap.budget = defaultbudget;
-    if (const char *v = getenv("ZORVHEAP")) {
-        char *end = nullptr;
-        unsigned long long n = strtoull(v, &end, 10);
-        if (end != v && *end == '\0') heap.budget = n;
-    }
+    const char *v = getenv("ZORVHEAP");
+    if (v && *v) env_parsebytes(v, &heap.budget); // a value that cannot be read stops start-up
 }
 
 } // namespace
