@@ -117,7 +117,7 @@ uint32_t fatvol::fatget(uint32_t c) const
     if (fattype == 12) {
         size_t at = size_t(c) + c / 2;
         if (at + 1 >= fat.size()) return 0x0FF7;
-        uint32_t w = fat[at] | (fat[at + 1] << 8);
+        uint32_t w = uint32_t(fat[at]) | uint32_t(fat[at + 1]) << 8;
         return (c & 1) ? w >> 4 : w & 0x0FFF;
     }
     if (fattype == 16) {
