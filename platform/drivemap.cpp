@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/hostname.h"
 #include "platform/pc.h"
 
 drivemap dmap;
@@ -58,13 +59,28 @@ std::vector<std::string> imagesin(const std::string &dir)
     return out;
 }
 
-// One ZORVDRIVES source text ("img", "a.img,b.img", "dir/*", each may end in :ro).
+// Takes the ":ro" and ":label=NAME" options off the end of a source text.
+void parseoptions(std::string &v, drivespec *d)
+{
+    for (;;) {
+        size_t at = v.rfind(":label=");
+        if (v.size() >= 3 && v.compare(v.size() - 3, 3, ":ro") == 0) {
+            d->ro = true;
+            v = trim(v.substr(0, v.size() - 3));
+        } else if (at != std::string::npos && v.find(':', at + 1) == std::string::npos) {
+            d->label = labelname(trim(v.substr(at + 7)));
+            v = trim(v.substr(0, at));
+        } else {
+            return;
+        }
+    }
+}
+
+// One ZORVDRIVES source text ("img", "a.img,b.img", "dir/*", each may end in
+// :ro and :label=NAME).
 void parsesource(std::string v, drivespec *d)
 {
-    if (v.size() >= 3 && v.compare(v.size() - 3, 3, ":ro") == 0) {
-        d->ro = true;
-        v = trim(v.substr(0, v.size() - 3));
-    }
+    parseoptions(v, d);
     if (v.empty()) {
         d->none = true;
         return;
@@ -90,7 +106,7 @@ drvsrc *makesource(const drivespec &d)
     if (d.offset == 0 && stat(d.paths[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         char real[4096];
         std::string root = realpath(d.paths[0].c_str(), real) ? real : d.paths[0];
-        return hostdir_new(root == "/" ? "" : root, "", d.ro);
+        return hostdir_new(root == "/" ? "" : root, "", d.ro, d.label);
     }
     return fatimg_new(d.paths[0], d.offset, d.ro);
 }

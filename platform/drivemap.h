@@ -15,6 +15,7 @@ struct drivespec {
     bool ro = false;                // ":ro": never written
     uint64_t offset = 0;            // byte offset of the file system (mtools offset=)
     bool none = false;              // "X=" with nothing: the letter stays unmapped
+    std::string label;              // ":label=NAME": a host folder's volume label (CP437)
 };
 
 struct drivemap {
@@ -37,8 +38,10 @@ drvsrc *drive_get(int drive0);
 // Puts the next image into every changer and updates the terminal title.
 void drivemap_nextimage();
 
-// Parses ZORVDRIVES ("A=img1,img2;B=/dev/sdb:ro;D=~/dos"). Entries that
-// make no sense (no letter, no '=') are skipped. Returns the entries.
+// Parses ZORVDRIVES ("A=img1,img2;B=/dev/sdb:ro;D=~/dos:label=WORK"). A
+// source may end in ":ro" and ":label=NAME" (either order; the name is
+// upper-cased and cut to 11 characters, and only a host folder shows it).
+// Entries that make no sense (no letter, no '=') are skipped. Returns the entries.
 std::vector<drivespec> parse_zorvdrives(const char *text);
 
 // Parses one mtools configuration file's text: its `drive x: file="..."`
@@ -46,6 +49,7 @@ std::vector<drivespec> parse_zorvdrives(const char *text);
 std::vector<drivespec> parse_mtoolsrc(const char *text);
 
 // Sources.
-drvsrc *hostdir_new(const std::string &root, const std::string &cwd, bool ro = false);
+drvsrc *hostdir_new(const std::string &root, const std::string &cwd, bool ro = false,
+                    const std::string &label = "");
 drvsrc *fatimg_new(const std::string &path, uint64_t offset, bool ro);
 drvsrc *changer_new(const std::vector<std::string> &paths, bool ro);

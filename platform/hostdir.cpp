@@ -1,6 +1,7 @@
-// Host directory drives: a Linux folder shown as a fixed DOS disk, with 8.3
-// names or NAME~N.EXT aliases, DOS attributes from the file type and mode,
-// and names resolved case-insensitively.
+// Host directory drives: a Linux folder shown as a fixed DOS disk, with
+// upper-cased 8.3 names or NAME~N.EXT aliases, DOS attributes from the file
+// type, mode and leading dot, names resolved case-insensitively, and the
+// label the drive map gives.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -59,11 +60,13 @@ bool asciieq(const std::string &a, const std::string &b)
 }
 
 struct hostdir : drvsrc {
-    std::string root; // host path of the root, no trailing slash ("" for /)
-    std::string cwd;  // current directory below the root, "" or "a/b"
-    bool ro;          // ":ro" in the map: nothing is written, renamed or deleted
+    std::string root;  // host path of the root, no trailing slash ("" for /)
+    std::string cwd;   // current directory below the root, "" or "a/b"
+    bool ro;           // ":ro" in the map: nothing is written, renamed or deleted
+    std::string label; // ":label=NAME" in the map, as DOS shows it; "" for none
 
-    hostdir(const std::string &r, const std::string &c, bool ro_) : root(r), cwd(c), ro(ro_)
+    hostdir(const std::string &r, const std::string &c, bool ro_, const std::string &l)
+        : root(r), cwd(c), ro(ro_), label(l)
     {
         while (!root.empty() && root.back() == '/')
             root.pop_back();
@@ -149,6 +152,7 @@ struct hostdir : drvsrc {
             else
                 e->attr = fa_system;
         }
+        if (name[0] == '.') e->attr |= fa_hidden; // as on Unix
         dosstamp(st.st_mtime, &e->date, &e->time);
         uint64_t sz = S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
         e->size = sz > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(sz);
@@ -207,7 +211,20 @@ struct hostdir : drvsrc {
         return 0;
     }
 
-    int getlabel(dosentry *) override { return doserr_nofile; }
+    // The label of the map, dated as the root folder; none without one.
+    int getlabel(dosentry *out) override
+    {
+        if (label.empty()) return doserr_nofile;
+        struct stat st;
+        if (stat(join({}).c_str(), &st) != 0) return doserr_notready;
+        *out = dosentry{};
+        memset(out->fcbname, ' ', 11);
+        memcpy(out->fcbname, label.data(), std::min<size_t>(label.size(), 11));
+        out->attr = fa_label;
+        dosstamp(st.st_mtime, &out->date, &out->time);
+        return 0;
+    }
+
     int putlabel(const char *) override { return doserr_access; }
 
     FILE *open(const dospath &path, const char *mode, int *err) override
@@ -261,7 +278,8 @@ struct hostdir : drvsrc {
 
 } // namespace
 
-drvsrc *hostdir_new(const std::string &root, const std::string &cwd, bool ro)
+drvsrc *hostdir_new(const std::string &root, const std::string &cwd, bool ro,
+                    const std::string &label)
 {
-    return new hostdir(root, cwd, ro);
+    return new hostdir(root, cwd, ro, label);
 }

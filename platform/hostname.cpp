@@ -1,4 +1,5 @@
-// Host names as DOS sees them: code page conversion, 8.3 checks and aliases.
+// Host names as DOS sees them: code page conversion, upper case, 8.3 checks
+// and aliases.
 #include "platform/hostname.h"
 
 #include <cstring>
@@ -161,13 +162,34 @@ static void aliasparts(const std::string &host, std::string *base, std::string *
     if (base->empty()) *base = "_";
 }
 
+std::string upper437(const std::string &cp)
+{
+    std::string out = cp;
+    for (char &ch : out)
+        ch = static_cast<char>(cpupper(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::string labelname(const std::string &utf8)
+{
+    std::string cp;
+    for (size_t i = 0; i < utf8.size() && cp.size() < 11;) {
+        long u = utf8next(utf8, i);
+        int c = u < 0 ? -1 : unicode_to_cp437(static_cast<char32_t>(u));
+        cp += c > 0 ? static_cast<char>(c) : '_';
+    }
+    return upper437(cp);
+}
+
 std::vector<std::string> dosnames(const std::vector<std::string> &sorted)
 {
     std::vector<std::string> out(sorted.size());
     std::set<std::string> taken;
     for (size_t i = 0; i < sorted.size(); i++) {
         std::string cp;
-        if (host_to_cp437(sorted[i], &cp) && valid83(cp) && taken.insert(cp).second) out[i] = cp;
+        if (!host_to_cp437(sorted[i], &cp)) continue;
+        cp = upper437(cp);
+        if (valid83(cp) && taken.insert(cp).second) out[i] = cp;
     }
     for (size_t i = 0; i < sorted.size(); i++) {
         if (!out[i].empty()) continue;

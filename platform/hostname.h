@@ -1,5 +1,5 @@
-// Host names as DOS sees them: UTF-8 to CP437 and back, valid 8.3 names, and
-// the NAME~N.EXT aliases of the names that are not.
+// Host names as DOS sees them: UTF-8 to CP437 and back, upper case, valid
+// 8.3 names, and the NAME~N.EXT aliases of the names that are not.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,7 +13,16 @@ std::string cp437_to_host(const std::string &cp);
 // optional dot and 1-3 more, only characters valid in DOS names).
 bool valid83(const std::string &cp);
 
+// The upper case of a CP437 text as DOS makes it (accented small letters
+// without a capital in the code page lose their accent).
+std::string upper437(const std::string &cp);
+
+// A volume label from a UTF-8 text: in CP437 (characters it has no place
+// for become '_'), upper-cased, at most 11 characters.
+std::string labelname(const std::string &utf8);
+
 // The DOS names of one directory's host names, which must be sorted by byte
-// order: valid 8.3 names stay, every other name (and a second name that
-// differs from a kept one only in case) gets a unique NAME~N.EXT alias.
+// order. A name that is a valid 8.3 name once upper-cased shows upper-cased;
+// long names, names CP437 cannot hold, and every name after the first whose
+// upper case collides with a name already taken get a unique NAME~N.EXT alias.
 std::vector<std::string> dosnames(const std::vector<std::string> &sorted);

@@ -1,6 +1,7 @@
 // Host directory drives: DOS names and aliases, attributes, order, name
 // resolution, and the file services (text mode, rename, delete, the safe
 // replacement).
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include "tests/support/files.h"
+#include "platform/dosdisk.h"
 #include "platform/dosfile.h"
+#include "platform/drivemap.h"
 #include "platform/heap.h"
 #include "platform/hostname.h"
 #include "tests/harness/session.h"
@@ -29,19 +32,26 @@ std::string readall(FILE *fp)
     return s;
 }
 
-TEST(hostnames, valid_names_stay_others_get_aliases)
+TEST(hostnames, valid_names_show_upper_cased_others_get_aliases)
 {
     struct {
         std::vector<std::string> sorted, dos;
     } cases[] = {
+        // The first of a group that collides once upper-cased keeps the plain name.
         {{"README.TXT", "Readme.txt", "readme.TXT"},
          {"README.TXT", "README~1.TXT", "README~2.TXT"}},
+        {{"Readme.TXT", "readme.txt"}, {"README.TXT", "README~1.TXT"}},
+        {{"command.com", "io.sys", "msdos.sys"}, {"COMMAND.COM", "IO.SYS", "MSDOS.SYS"}},
         {{"Long File Name.text"}, {"LONGFI~1.TEX"}},
-        {{".bashrc", "a+b.c", "x.tar.gz"}, {"BASHRC~1", "A_B~1.C", "XTAR~1.GZ"}},
-        {{"COMMAND.COM", "NAME~1", "name"}, {"COMMAND.COM", "NAME~1", "NAME~2"}},
+        {{"a-very-long-name.text", "low.arc"}, {"A-VERY~1.TEX", "LOW.ARC"}},
+        {{".bashrc", ".profile", "a+b.c", "x.tar.gz"},
+         {"BASHRC~1", "PROFIL~1", "A_B~1.C", "XTAR~1.GZ"}},
+        // An alias never takes a name a host file holds plainly.
+        {{"COMMAND.COM", "NAME~1", "name"}, {"COMMAND.COM", "NAME~1", "NAME"}},
+        {{"NAME~1", "Name", "name"}, {"NAME~1", "NAME", "NAME~2"}},
         {{"\xe6\x97\xa5\xe6\x9c\xac.txt"}, {"__~1.TXT"}}, // no place in code page 437
-        // Accented capitals stay; small accented letters are upper-cased as DOS does it.
-        {{"CAF\xc3\x89", "caf\xc3\xa9", "na\xc3\xafve"}, {"CAF\x90", "CAF\x90~1", "NAIVE~1"}},
+        // Small accented letters are upper-cased as DOS does it; the capital came first.
+        {{"CAF\xc3\x89", "caf\xc3\xa9", "na\xc3\xafve"}, {"CAF\x90", "CAF\x90~1", "NAIVE"}},
         {{"TOOLONGNAME", "A.B.C", "X."}, {"TOOLON~1", "AB~1.C", "X~1"}},
     };
     for (auto &c : cases) {
@@ -192,6 +202,114 @@ TEST_F(hostdrive, names_resolve_case_insensitively_through_aliases_and_both_sepa
     fputs("n", fp);
     fclose(fp);
     EXPECT_EQ(support::readfile(at("Sub Dir/New.Txt")), "n");
+}
+
+TEST_F(hostdrive, a_folder_copied_from_a_floppy_shows_its_dos_names)
+{
+    struct {
+        const char *host, *dos;
+        uint8_t attr;
+    } want[] = {
+        // In the byte order of the host names, as the entries come.
+        {".git", "GIT~1", fa_dir | fa_hidden},   {".profile", "PROFIL~1", fa_arch | fa_hidden},
+        {"Readme.TXT", "README.TXT", fa_arch},   {"a-very-long-name.text", "A-VERY~1.TEX", fa_arch},
+        {"command.com", "COMMAND.COM", fa_arch}, {"low.arc", "LOW.ARC", fa_arch},
+        {"readme.txt", "README~1.TXT", fa_arch},
+    };
+    for (auto &w : want) {
+        if (w.attr & fa_dir)
+            mkdir(at(w.host).c_str(), 0755);
+        else
+            file(w.host, std::string("bytes of ") + w.host);
+    }
+    auto all = findall("D:\\*.*", fa_hidden | fa_system | fa_dir);
+    ASSERT_EQ(all.size(), std::size(want));
+    for (size_t i = 0; i < all.size(); i++) {
+        SCOPED_TRACE(want[i].host);
+        EXPECT_EQ(all[i].name, want[i].dos);
+        EXPECT_EQ(all[i].attr, want[i].attr);
+        if (want[i].attr & fa_dir) continue;
+        // Each DOS name, in any case, opens the host file behind it.
+        std::string lower = want[i].dos;
+        for (char &c : lower)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        for (const std::string &name : {std::string(want[i].dos), lower}) {
+            if (name == "readme.txt") continue; // the host name itself, matched exactly below
+            FILE *fp = dos_fopen(("D:\\" + name).c_str(), "rb");
+            ASSERT_NE(fp, nullptr) << name;
+            EXPECT_EQ(readall(fp), std::string("bytes of ") + want[i].host) << name;
+        }
+    }
+    EXPECT_EQ(readall(dos_fopen("D:\\readme.txt", "rb")), "bytes of readme.txt");
+    // Attribute 0 (the file scan) and 10h (the subdirectory scan) leave the dot names out.
+    std::vector<std::string> plain, dirs;
+    for (auto &e : findall("D:\\*.*", 0))
+        plain.push_back(e.name);
+    for (auto &e : findall("D:\\*.*", fa_dir))
+        dirs.push_back(e.name);
+    std::vector<std::string> files = {"README.TXT", "A-VERY~1.TEX", "COMMAND.COM", "LOW.ARC",
+                                      "README~1.TXT"};
+    EXPECT_EQ(plain, files);
+    EXPECT_EQ(dirs, files);
+}
+
+TEST(hostlabel, the_map_gives_a_label_upper_cased_and_cut_to_eleven)
+{
+    struct {
+        std::string text, path, label;
+        bool ro;
+    } cases[] = {
+        {"D=/tmp/x:label=WORK", "/tmp/x", "WORK", false},
+        {"D=/tmp/x:label=work disk", "/tmp/x", "WORK DISK", false},
+        {"D=/tmp/x:label=averylonglabelname", "/tmp/x", "AVERYLONGLA", false},
+        {"D=/tmp/x:ro:label=Back", "/tmp/x", "BACK", true},
+        {"D=/tmp/x:label=Back:ro", "/tmp/x", "BACK", true},
+        {"D=/tmp/x:label=caf\xc3\xa9", "/tmp/x", "CAF\x90", false},
+        {"D=/tmp/x:label=", "/tmp/x", "", false},
+        {"D=/tmp/x", "/tmp/x", "", false},
+        {"D=/tmp/a:b", "/tmp/a:b", "", false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto v = parse_zorvdrives(c.text.c_str());
+        ASSERT_EQ(v.size(), 1u);
+        ASSERT_EQ(v[0].paths.size(), 1u);
+        EXPECT_EQ(v[0].paths[0], c.path);
+        EXPECT_EQ(v[0].label, c.label);
+        EXPECT_EQ(v[0].ro, c.ro);
+    }
+}
+
+// The label entry the extended FCB search finds on drive (1-based), or "(none)".
+std::string fcblabel(int drive1)
+{
+    uint8_t fcb[44] = {}, dta[64] = {};
+    fcb[0] = 0xFF;
+    fcb[6] = fa_label;
+    fcb[7] = uint8_t(drive1);
+    memset(fcb + 8, '?', 11);
+    dos_setdta(dta);
+    if (dos_fcbfind(fcb) != 0) return "(none)";
+    EXPECT_EQ(dta[19], fa_label);
+    return std::string(reinterpret_cast<char *>(dta + 8), 11);
+}
+
+TEST(hostlabel, a_labelled_folder_shows_its_label_and_keeps_it)
+{
+    std::string dir = scratchdir("host-label");
+    mapdrives("D=" + dir + ":label=Work;E=" + dir);
+    EXPECT_EQ(fcblabel(4), "WORK       ");
+    EXPECT_EQ(fcblabel(5), "(none)");
+    // The label lives in the map: a new label is refused and the old one stays.
+    uint8_t fcb[44] = {};
+    fcb[0] = 0xFF;
+    fcb[6] = fa_label;
+    fcb[7] = 4;
+    memcpy(fcb + 8, "WORK       ", 11);
+    memcpy(fcb + 24, "OTHER      ", 11);
+    EXPECT_NE(dos_fcbrename(fcb), 0);
+    EXPECT_NE(dos_fcbcreate(fcb), 0);
+    EXPECT_EQ(fcblabel(4), "WORK       ");
 }
 
 TEST_F(hostdrive, text_mode_translates_line_ends_and_stops_at_ctrl_z)
