@@ -39,6 +39,12 @@ static uint16_t asklimit(const char *q, uint16_t cur, bool tell)
     return v;
 }
 
+// The subdirectory table always holds the root's entry, so 0 means 1.
+static uint16_t atleastone(uint16_t v)
+{
+    return v == 0 ? 1 : v;
+}
+
 static int askshort(const char *q, int cur)
 {
     return static_cast<int16_t>(asknum(q, cur));
@@ -127,7 +133,8 @@ static void questions()
 {
     askdrives();
     cat.maxfiles = asklimit("Enter max number of files", cat.maxfiles, true);
-    cat.maxsubdirs = asklimit("Enter max number of subdirectories", cat.maxsubdirs, false);
+    cat.maxsubdirs =
+        atleastone(asklimit("Enter max number of subdirectories", cat.maxsubdirs, false));
     cat.maxdisks = asklimit("Enter max number of disks", cat.maxdisks, false);
     cfg.arcinfo = ask("Do you want to extract info from .ARC files? ", cfg.arcinfo);
     cat.makebak = ask("Do you want to create .BAK files? ", cat.makebak);
