@@ -197,7 +197,7 @@ struct fatimg : drvsrc {
         if (ready() != 0) return doserr_notready;
         out->spc = vol->spc;
         out->bps = vol->bps;
-        out->freeclus = vol->freeclus;
+        if (vol->freecount(&out->freeclus) != 0) return doserr_notready;
         out->totclus = vol->clusters;
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace
 
 constexpr uint64_t maxfatbytes = 64u << 20; // larger FATs are not mounted
 constexpr size_t maxdirents = 65536;        // DOS never has more in one directory
+constexpr size_t maxrunbytes = 64 * 1024;   // most of a directory read at once
 
 bool pow2(uint32_t v)
 {
@@ -83,6 +85,39 @@ bool fromdos1(fatvol &v, const uint8_t *fat)
     return false;
 }
 
+// Are the FAT bytes [at, at + n) in memory? Reads their blocks when not.
+bool fatin(const fatvol &v, size_t at, size_t n)
+{
+    if (v.fatread[at / fatvol::fatblock] && v.fatread[(at + n - 1) / fatvol::fatblock]) return true;
+    return v.loadfat(at, at + n) == 0;
+}
+
+// The zero entries of clusters 2 .. clusters+1, straight from the FAT's bytes
+// (all of them in memory).
+uint64_t countfree(const fatvol &v)
+{
+    const uint8_t *p = v.fat.get();
+    size_t last = size_t(v.clusters) + 2;
+    uint64_t n = 0;
+    if (v.fattype == 32) {
+        for (size_t c = 2; c < last; c++) {
+            uint32_t w;
+            memcpy(&w, p + c * 4, 4);
+            n += (w & 0x0FFFFFFF) == 0;
+        }
+    } else if (v.fattype == 16) {
+        for (size_t c = 2; c < last; c++)
+            n += (p[c * 2] | p[c * 2 + 1]) == 0;
+    } else {
+        for (size_t c = 2; c < last; c++) {
+            size_t at = c + c / 2;
+            uint32_t w = p[at] | (p[at + 1] << 8);
+            n += ((c & 1) ? w >> 4 : w & 0x0FFF) == 0;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 fatvol::~fatvol()
@@ -116,19 +151,53 @@ uint32_t fatvol::fatget(uint32_t c) const
 {
     if (fattype == 12) {
         size_t at = size_t(c) + c / 2;
-        if (at + 1 >= fat.size()) return 0x0FF7;
+        if (at + 1 >= fatbytes || !fatin(*this, at, 2)) return 0x0FF7;
         uint32_t w = uint32_t(fat[at]) | uint32_t(fat[at + 1]) << 8;
         return (c & 1) ? w >> 4 : w & 0x0FFF;
     }
     if (fattype == 16) {
         size_t at = size_t(c) * 2;
-        return at + 1 < fat.size() ? uint32_t(fat[at] | (fat[at + 1] << 8)) : 0xFFF7;
+        if (at + 1 >= fatbytes || !fatin(*this, at, 2)) return 0xFFF7;
+        return uint32_t(fat[at] | (fat[at + 1] << 8));
     }
     size_t at = size_t(c) * 4;
-    if (at + 3 >= fat.size()) return 0x0FFFFFF7;
+    if (at + 3 >= fatbytes || !fatin(*this, at, 4)) return 0x0FFFFFF7;
     uint32_t w;
     memcpy(&w, &fat[at], 4);
     return w & 0x0FFFFFFF;
+}
+
+int fatvol::loadfat(size_t from, size_t to) const
+{
+    to = std::min(to, fatbytes);
+    for (size_t b = from / fatblock; b * fatblock < to;) {
+        if (fatread[b]) {
+            b++;
+            continue;
+        }
+        size_t e = b; // one read for the run of blocks not read yet
+        while (e * fatblock < to && !fatread[e])
+            e++;
+        size_t start = b * fatblock, end = std::min(e * fatblock, fatbytes);
+        int rc = readat(uint64_t(fatstart) * bps + start, fat.get() + start, end - start);
+        if (rc != 0) return rc;
+        std::fill(fatread.begin() + std::ptrdiff_t(b), fatread.begin() + std::ptrdiff_t(e), 1);
+        b = e;
+    }
+    return 0;
+}
+
+int fatvol::freecount(uint64_t *out) const
+{
+    if (freeclus < 0) {
+        size_t n = size_t(clusters) + 2; // entries 0 and 1 are no clusters
+        size_t end = fattype == 12 ? n + n / 2 + 1 : n * size_t(fattype / 8);
+        int rc = loadfat(0, end);
+        if (rc != 0) return rc;
+        freeclus = int64_t(countfree(*this));
+    }
+    *out = uint64_t(freeclus);
+    return 0;
 }
 
 bool fatvol::endofchain(uint32_t v) const
@@ -170,20 +239,21 @@ int fatvol::mount(const std::string &path, uint64_t off, bool ro)
         uint8_t fat0[3];
         if (readat(512, fat0, 3) != 0 || !fromdos1(*this, fat0)) return abserr_badmedia;
     }
-    uint64_t fatbytes = uint64_t(fatsz) * bps;
-    if (fatbytes > maxfatbytes) return abserr_badmedia;
-    uint64_t entries = fattype == 12 ? fatbytes * 2 / 3 : fatbytes * 8 / uint64_t(fattype);
+    uint64_t bytes = uint64_t(fatsz) * bps;
+    if (bytes > maxfatbytes) return abserr_badmedia;
+    uint64_t entries = fattype == 12 ? bytes * 2 / 3 : bytes * 8 / uint64_t(fattype);
     if (entries < 3) return abserr_badmedia;
     if (uint64_t(clusters) + 2 > entries) clusters = uint32_t(entries - 2);
     if (fattype == 32 && !validcluster(rootclus)) return abserr_badmedia;
-    if (uint64_t(fatstart) * bps + fatbytes > size)
+    if (uint64_t(fatstart) * bps + bytes > size)
         return abserr_nosector; // the FAT runs past the end of the medium
-    fat.resize(size_t(fatbytes));
-    if ((rc = readat(uint64_t(fatstart) * bps, fat.data(), fat.size())) != 0) return rc;
-    freeclus = 0;
-    for (uint32_t c = 2; c < clusters + 2; c++)
-        freeclus += fatget(c) == 0;
-    return 0;
+    fatbytes = size_t(bytes);
+    fat.reset(new (std::nothrow) uint8_t[fatbytes]);
+    if (!fat) return abserr_badmedia;
+    fatread.assign((fatbytes + fatblock - 1) / fatblock, 0);
+    freeclus = -1;
+    // The rest of the FAT is read when a chain or the free count needs it.
+    return loadfat(0, fatblock);
 }
 
 int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint64_t> &where) const
@@ -206,16 +276,33 @@ int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint
     }
     uint32_t c = cluster == 0 ? rootclus : cluster;
     if (!validcluster(c)) return doserr_nopath;
-    std::vector<uint8_t> buf(clusterbytes());
-    raw.reserve(buf.size());
-    where.reserve(buf.size() / 32);
+    uint32_t cb = clusterbytes();
+    uint32_t maxrun = std::max(1u, uint32_t(maxrunbytes / cb));
+    std::vector<uint8_t> buf;
     std::vector<uint32_t> seen; // clusters read so far, to end a chain that loops
     for (bool first = true; c != 0; first = false) {
-        if (std::find(seen.begin(), seen.end(), c) != seen.end()) break; // a loop: the end
-        seen.push_back(c);
-        if (readat(clusteroff(c), buf.data(), buf.size()) != 0) return first ? doserr_nopath : 0;
-        if (!take(clusteroff(c), buf.data(), buf.size())) break;
-        if (nextcluster(c, &c) != 0) break;
+        // The clusters from c on that follow each other on the disk, read at once.
+        uint32_t start = c, n = 0, next = 0;
+        bool last = false;
+        while (std::find(seen.begin(), seen.end(), c) == seen.end()) {
+            seen.push_back(c);
+            n++;
+            if (nextcluster(c, &next) != 0) next = 0;
+            if (next != c + 1 || n == maxrun) break;
+            c = next;
+        }
+        if (n == 0) break; // a loop: the end
+        last = next == 0;
+        buf.resize(size_t(n) * cb);
+        bool whole = readat(clusteroff(start), buf.data(), buf.size()) == 0;
+        for (uint32_t k = 0; k < n; k++) {
+            uint64_t at = clusteroff(start + k);
+            uint8_t *p = buf.data() + size_t(k) * cb;
+            if (!whole && readat(at, p, cb) != 0) return first && k == 0 ? doserr_nopath : 0;
+            if (!take(at, p, cb)) return 0;
+        }
+        if (last) break;
+        c = next;
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // A mounted FAT volume: geometry from the BPB (or the DOS 1.x media byte),
-// the first FAT in memory, and bounded, checked reads of sectors, cluster
-// chains and directories. Nothing read from the medium is trusted.
+// the first FAT read into memory piece by piece as chains reach it, and
+// bounded, checked reads of sectors, cluster chains and directories. Nothing
+// read from the medium is trusted.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,14 @@ struct fatvol {
     int fattype = 0;         // 12, 16 or 32
     uint8_t bootsig = 0;     // extended boot signature (0x29 has a label field)
     uint32_t backupboot = 0; // FAT32: backup boot sector, 0 for none
-    uint64_t freeclus = 0;
-    std::vector<uint8_t> fat;
+
+    // The first FAT: fatbytes bytes, read in blocks of fatblock bytes the
+    // first time an entry in them is asked for.
+    static constexpr size_t fatblock = 64 * 1024;
+    size_t fatbytes = 0;
+    std::unique_ptr<uint8_t[]> fat;
+    mutable std::vector<uint8_t> fatread; // per block: 1 once read
+    mutable int64_t freeclus = -1;        // free clusters, -1 until counted
 
     ~fatvol();
 
@@ -46,7 +54,12 @@ struct fatvol {
         return (uint64_t(datastart) + uint64_t(c - 2) * spc) * bps;
     }
     bool validcluster(uint32_t c) const { return c >= 2 && c < clusters + 2; }
+    // The FAT entry of cluster c; a bad-cluster mark where the FAT cannot be read.
     uint32_t fatget(uint32_t c) const;
+    // Reads the blocks of FAT bytes [from, to) not read yet: 0 or a read error.
+    int loadfat(size_t from, size_t to) const;
+    // The free clusters, counted over the whole FAT the first time: 0 or a read error.
+    int freecount(uint64_t *out) const;
     bool endofchain(uint32_t v) const;
 
     // The next cluster of a chain: 0 with *next (0 at the end of the chain), or
