@@ -51,6 +51,16 @@ static int addsubdir(const char *sub)
     return takefile();
 }
 
+// Counts a line of len characters once for each screen row it takes.
+static void countrows(size_t len)
+{
+    size_t width = conset.cols > 0 ? static_cast<size_t>(conset.cols) : 80;
+    size_t row = 0;
+    do
+        countline();
+    while ((row += width) < len);
+}
+
 // The directory's own files: "No files found in " when there are none.
 // Returns 0, or 1 when FILEDIRX ran out of memory.
 static int scanfiles(const char *spec, int display)
@@ -58,12 +68,25 @@ static int scanfiles(const char *spec, int display)
     char *marker = FILEDIRX(spec, 0, display);
     if (!marker) return 1;
     if (marker[0] == 0) {
-        countline();
-        putmsg("No files found in ", 1);
+        static const char none[] = "No files found in ";
+        countrows(sizeof none - 1 + strlen(spec));
+        putmsg(none, 1);
         putline(spec, 1);
     }
     zfree(marker);
     return 0;
+}
+
+// The notice for a subdirectory whose path would not fit the path buffers,
+// counted like the scan's other lines (one for each screen row it takes):
+// no entry is made, the walk goes on.
+static void toolong(const char *path, const char *name)
+{
+    static const char notice[] = "Path too long, subdirectory skipped: ";
+    countrows(sizeof notice - 1 + strlen(path) + strlen(name));
+    putmsg(notice, 1);
+    putmsg(path, 1);
+    putline(name, 1);
 }
 
 // Walks the subdirectories named in list, below path. Returns 1 on an
@@ -72,9 +95,12 @@ static int walksubdirs(const char *path, const char *list, char *sub, int displa
 {
     size_t plen = strlen(path);
     for (const char *name = list; *name; name += strlen(name) + 1) {
-        // The child forms its own spec from this path plus "*.*"; a path that
-        // would not fit the buffers is left out as if DOS had not found it.
-        if (plen + strlen(name) + 1 + 3 >= pathbufsize) continue;
+        if (display && cbrk.aborted) break;
+        // The child forms its own spec from this path, a backslash and "*.*".
+        if (plen + strlen(name) + 1 + 3 >= pathbufsize) {
+            toolong(path, name);
+            continue;
+        }
         memcpy(sub, path, plen);
         strcpy(sub + plen, name);
         if (!display) {
@@ -83,7 +109,6 @@ static int walksubdirs(const char *path, const char *list, char *sub, int displa
             if (rc == 1) break;
         }
         strcat(sub, "\\");
-        if (display && cbrk.aborted) break;
         zorvfl(sub, display);
     }
     return 0;
