@@ -4,6 +4,10 @@
 #include "platform/render.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <term.h>
 
 #include "platform/cp437.h"
 #include "platform/video.h"
@@ -31,11 +35,29 @@ void utf8(char32_t u, std::string &out)
     }
 }
 
+// The bytes of a cell's character.
+size_t glyphbytes(uint16_t cell, bool mono)
+{
+    uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+    if (ch == 0 || render_invisible(static_cast<uint8_t>(cell >> 8), mono)) return 1;
+    char32_t u = cp437_to_unicode(ch);
+    return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+}
+
+// Does the cell show as a blank in the attributes sgr selects?
+bool blankin(uint16_t cell, bool mono, const std::string &sgr)
+{
+    uint8_t ch = static_cast<uint8_t>(cell & 0xFF), attr = static_cast<uint8_t>(cell >> 8);
+    return (ch == 0 || ch == ' ' || render_invisible(attr, mono)) && render_sgr(attr, mono) == sgr;
+}
+
 void moveto(renderer &r, int row, int col, std::string &out)
 {
     if (r.row == row && r.col == col) return;
     char buf[32]; // room for two ints of any size
-    if (col == 0)
+    if (r.row == row && r.col >= 0 && col > r.col)
+        snprintf(buf, sizeof buf, col - r.col == 1 ? "\x1b[C" : "\x1b[%dC", col - r.col);
+    else if (col == 0)
         snprintf(buf, sizeof buf, "\x1b[%dH", row + 1);
     else
         snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
@@ -62,6 +84,61 @@ void putglyph(renderer &r, uint16_t cell, bool mono, std::string &out)
         utf8(cp437_to_unicode(ch), out);
     r.col++;
     if (r.col >= r.termcols) r.col = -1; // the terminal may or may not wrap: place it again
+}
+
+// Bytes of sending the cells [from, to) of a row again from the attributes
+// now selected, against the bytes of moving over them.
+bool cheapertosend(const renderer &r, const rscreen &s, int row, int from, int to)
+{
+    size_t send = 0, move = to - from == 1 ? 3 : to - from < 10 ? 4 : 5;
+    const std::string *cur = &r.sgr;
+    std::string sgr;
+    for (int k = from; k < to && send <= move; k++) {
+        uint16_t cell = s.cells[row * ncols + k];
+        sgr = render_sgr(static_cast<uint8_t>(cell >> 8), s.mono);
+        if (sgr != *cur) {
+            send += sgr.size();
+            cur = &sgr;
+        }
+        send += glyphbytes(cell, s.mono);
+    }
+    return send <= move;
+}
+
+// The attribute most blank cells of the screen have.
+uint8_t backattr(const rscreen &s, int rows, int cols)
+{
+    int count[256] = {};
+    for (int row = 0; row < rows; row++)
+        for (int col = 0; col < cols; col++) {
+            uint16_t cell = s.cells[row * ncols + col];
+            uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+            if (ch == 0 || ch == ' ') count[cell >> 8]++;
+        }
+    int best = 0x07;
+    for (int a = 0; a < 256; a++)
+        if (count[a] > count[best]) best = a;
+    return static_cast<uint8_t>(best);
+}
+
+// Clears the terminal. Where it erases in the colours selected, the erase is
+// made in the colours of most blanks of the screen, and those blanks count as
+// drawn; elsewhere every cell is drawn again.
+void clearall(renderer &r, const rscreen &s, int rows, int cols, std::string &out)
+{
+    // Monochrome blanks are erased only as plain blanks: reverse and
+    // underline are not what every terminal's erase gives.
+    std::string sgr = "\x1b[0m";
+    if (r.bce && !s.mono) sgr = render_sgr(backattr(s, rows, cols), false);
+    out += sgr + "\x1b[H\x1b[2J";
+    r.drawn.assign(maxrows * ncols, 0);
+    r.sgr = sgr;
+    if (!r.bce) return;
+    for (int row = 0; row < rows; row++)
+        for (int col = 0; col < cols; col++) {
+            size_t i = size_t(row * ncols + col);
+            if (blankin(s.cells[i], s.mono, sgr)) r.drawn[i] = s.cells[i] | known;
+        }
 }
 
 void drawnotice(renderer &r, int rows, std::string &out)
@@ -91,6 +168,25 @@ void placecursor(renderer &r, const rscreen &s, int rows, int cols, std::string 
 }
 
 } // namespace
+
+bool render_termbce(const char *termname)
+{
+    if (termname == nullptr || *termname == 0) return false;
+    // setupterm replaces libtinfo's current terminal: hand back whatever
+    // another part of the program set up.
+    int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    TERMINAL *before = cur_term;
+    int err = 0;
+    int rc = setupterm(termname, fd >= 0 ? fd : -1, &err);
+    TERMINAL *mine = cur_term;
+    bool bce = rc == 0 && err == 1 && mine != before && tigetflag("bce") > 0;
+    if (mine != before) {
+        set_curterm(before);
+        if (mine != nullptr) del_curterm(mine);
+    }
+    if (fd >= 0) close(fd);
+    return bce;
+}
 
 bool render_invisible(uint8_t attr, bool mono)
 {
@@ -134,9 +230,7 @@ void render(renderer &r, const rscreen &s, std::string &out)
     int cols = r.termcols < ncols ? r.termcols : ncols;
     if (r.full || r.drawnmono != s.mono || r.drawnrows != s.rows ||
         r.drawn.size() != static_cast<size_t>(maxrows * ncols)) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
-        r.drawn.assign(maxrows * ncols, 0);
-        r.sgr = "\x1b[0m";
+        clearall(r, s, rows, cols, out);
         r.row = r.col = 0;
         r.notice = 0;
         r.cursorshown = -1;
@@ -149,9 +243,9 @@ void render(renderer &r, const rscreen &s, std::string &out)
             size_t i = size_t(row * ncols + col);
             uint32_t want = s.cells[i] | known;
             if (r.drawn[i] == want) continue;
-            // A short run of unchanged cells is cheaper to send again than
-            // to jump over.
-            if (r.row == row && r.col >= 0 && col > r.col && col - r.col <= 3)
+            // A short run of unchanged cells may be cheaper to send again
+            // than to move over.
+            if (r.row == row && r.col >= 0 && col > r.col && cheapertosend(r, s, row, r.col, col))
                 for (int k = r.col; k < col; k++)
                     putglyph(r, s.cells[row * ncols + k], s.mono, out);
             moveto(r, row, col, out);

@@ -24,7 +24,12 @@ struct renderer {
     std::string sgr;        // the attributes last selected, empty when unknown
     int cursorshown = -1;   // 0 hidden, 1 shown, -1 unknown
     int notice = 0;         // rows the small-window notice was drawn for
+    bool bce = false;       // an erase leaves blanks in the colours selected (terminfo bce)
 };
+
+// Does the terminal type erase in the colours selected (terminfo's bce)?
+// False for types terminfo does not know.
+bool render_termbce(const char *termname);
 
 // Appends to out what brings the terminal from r's state to s.
 void render(renderer &r, const rscreen &s, std::string &out);
