@@ -161,8 +161,8 @@ static void manyfiles(int n)
 {
     uint16_t d = lfix::adddisk("MANY");
     for (int i = n; i >= 1; i--) {
-        char name[16];
-        snprintf(name, sizeof name, "F%02d", i);
+        char name[9];
+        snprintf(name, sizeof name, "F%02d", i % 100);
         addfile(d, 0, name, "TXT", static_cast<uint32_t>(i), dosdate(1988, 1, i),
                 dostime(12, i, 2 * i));
     }
