@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     walk("A:\\", 0);
     if (size > 0 && (data[size - 1] & 7) == 0) { // sometimes a label write too
         for (int i = 0; i < 11; i++)
-            fcb[8 + i] = fcb[24 + i] = "FUZZLABEL  "[i];
+            fcb[8 + i] = fcb[24 + i] = static_cast<uint8_t>("FUZZLABEL  "[i]);
         if (haslabel)
             memset(fcb + 8, '?', 11), dos_fcbrename(fcb);
         else

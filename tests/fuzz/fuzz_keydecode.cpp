@@ -94,7 +94,7 @@ std::vector<uint16_t> keys_of(const char *term, const uint8_t *p, size_t n, rng 
     total += kd_timeout(kd, keys.data() + total, static_cast<int>(keys.size()) - total);
     if (kd_pending(kd)) abort();
     kd_free(kd);
-    keys.resize(total);
+    keys.resize(size_t(total));
     return keys;
 }
 
