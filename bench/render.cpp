@@ -1,80 +1,236 @@
-// Renderer figures: bytes for a full menu-like screen, bytes for one echoed
-// key, and full redraws per second.
-#include <chrono>
+// Renderer figures from the built program on a pty: the bytes of a full
+// redraw of the menu after a window resize and of one echoed key, beside the
+// bytes of the same screen written once in its colours.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/video.h"
+#include "bench/benchdir.h"
+#include "bench/benchpty.h"
 
 namespace
 {
 
-// An 80 x 25 menu: a status line, a framed block of commands with highlighted
-// keys, a prompt at the bottom.
-std::vector<uint16_t> menuscreen()
-{
-    std::vector<uint16_t> cells(maxrows * ncols, 0x0720);
-    auto put = [&](int row, int col, const std::string &t, uint8_t attr) {
-        for (size_t i = 0; i < t.size() && size_t(col) + i < ncols; i++)
-            cells[size_t(row * ncols + col) + i] =
-                static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(t[i]));
-    };
-    put(0, 0, std::string(80, ' '), 0x70);
-    put(0, 2, "ZORVELIN 3.37   Disks: 112   Files: 14233   Free heap: 183424", 0x70);
-    const char *items[] = {"Add disks",     "Backup listing", "Comment editor",  "Duplicates",
-                           "Find files",    "Get database",   "Indexing drives", "List volumes",
-                           "Print listing", "Quit",           "Remove disks",    "Shell to DOS",
-                           "Uniques",       "Write database", "Expert mode",     "Configuration"};
-    put(2, 4, "\xC9" + std::string(70, '\xCD') + "\xBB", 0x07);
-    for (int i = 0; i < 16; i++) {
-        int row = 3 + i / 2, col = i % 2 ? 42 : 8;
-        put(row, 4, "\xBA", 0x07);
-        put(row, 75, "\xBA", 0x07);
-        put(row, col, std::string(1, items[i][0]), 0x0F);
-        put(row, col + 1, std::string(" - ") + items[i], 0x07);
+// What an xterm shows after the bytes: cursor addressing and moves, erase
+// in the colours selected, SGR, UTF-8.
+struct model {
+    int rows, cols;
+    std::vector<std::string> ch, sgr; // per cell: its UTF-8 bytes and attributes
+    int row = 0, col = 0;
+    std::string cur = "\x1b[0m";
+
+    model(int r, int c) : rows(r), cols(c), ch(size_t(r * c), " "), sgr(size_t(r * c), "\x1b[0m") {}
+
+    void erase(size_t from, size_t to)
+    {
+        for (size_t i = from; i < to && i < ch.size(); i++) {
+            ch[i] = " ";
+            sgr[i] = cur;
+        }
     }
-    put(11, 4, "\xC8" + std::string(70, '\xCD') + "\xBC", 0x07);
-    put(24, 0, "Command: ", 0x07);
-    return cells;
+
+    void feed(const std::string &s)
+    {
+        for (size_t i = 0; i < s.size();) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1b) {
+                i = escape(s, i);
+                continue;
+            }
+            size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            if (c < 0x20) {
+                if (c == '\r') col = 0;
+                if (c == '\n' && row < rows - 1) row++;
+                i++;
+                continue;
+            }
+            if (row < rows && col < cols) {
+                ch[size_t(row * cols + col)] = s.substr(i, len);
+                sgr[size_t(row * cols + col)] = cur;
+            }
+            i += len;
+            if (col < cols - 1) col++;
+        }
+    }
+
+    size_t escape(const std::string &s, size_t i)
+    {
+        if (i + 1 < s.size() && s[i + 1] != '[') return i + 2;
+        size_t j = i + 2;
+        while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E))
+            j++;
+        if (j >= s.size()) return j;
+        std::string params = s.substr(i + 2, j - i - 2);
+        int a = 0, b = 0;
+        if (sscanf(params.c_str(), "%d;%d", &a, &b) < 1) a = 0;
+        switch (s[j]) {
+        case 'H':
+            row = (a ? a : 1) - 1;
+            col = (b ? b : 1) - 1;
+            break;
+        case 'C':
+            col = std::min(cols - 1, col + (a ? a : 1));
+            break;
+        case 'J':
+            if (a == 2) erase(0, ch.size());
+            break;
+        case 'K':
+            erase(size_t(row * cols + col), size_t(row * cols + cols));
+            break;
+        case 'm':
+            cur = s.substr(i, j + 1 - i);
+            break;
+        }
+        return j + 1;
+    }
+
+    // The bytes of this screen written once: an erase in the colours of most
+    // blanks, then each row from its first to its last cell that is not such
+    // a blank, the attributes selected where they change.
+    size_t floorbytes() const
+    {
+        std::vector<std::pair<std::string, int>> counts;
+        for (size_t i = 0; i < ch.size(); i++) {
+            if (ch[i] != " ") continue;
+            auto it = std::find_if(counts.begin(), counts.end(),
+                                   [&](const auto &e) { return e.first == sgr[i]; });
+            if (it == counts.end())
+                counts.push_back({sgr[i], 1});
+            else
+                it->second++;
+        }
+        std::string bg = "\x1b[0m";
+        int most = 0;
+        for (const auto &[s, n] : counts)
+            if (n > most) most = n, bg = s;
+        size_t bytes = bg.size() + std::string("\x1b[H\x1b[2J").size();
+        std::string at = bg;
+        for (int r = 0; r < rows; r++) {
+            int first = -1, last = -1;
+            for (int c = 0; c < cols; c++) {
+                size_t i = size_t(r * cols + c);
+                if (ch[i] == " " && sgr[i] == bg) continue;
+                if (first < 0) first = c;
+                last = c;
+            }
+            if (first < 0) continue;
+            char move[32];
+            snprintf(move, sizeof move, "\x1b[%d;%dH", r + 1, first + 1);
+            bytes += strlen(move);
+            for (int c = first; c <= last; c++) {
+                size_t i = size_t(r * cols + c);
+                if (sgr[i] != at) bytes += (at = sgr[i]).size();
+                bytes += ch[i].size();
+            }
+        }
+        return bytes;
+    }
+};
+
+// The screen's rows as text.
+std::string screentext(const model &m)
+{
+    std::string t;
+    for (int r = 0; r < m.rows; r++) {
+        for (int c = 0; c < m.cols; c++)
+            t += m.ch[size_t(r * m.cols + c)];
+        t += '\n';
+    }
+    return t;
 }
 
-rscreen view(const std::vector<uint16_t> &cells, int cursor)
+// Reads until the screen of rows x cols shows text (or 5 seconds pass).
+bool shows(benchpty &p, const std::string &text, int rows, int cols)
 {
-    rscreen s;
-    s.cells = cells.data();
-    s.rows = 25;
-    s.cursor = cursor;
-    return s;
+    for (int i = 0; i < 100; i++) {
+        model m(rows, cols);
+        m.feed(p.out);
+        if (screentext(m).find(text) != std::string::npos) return true;
+        pty_readsome(p, 50);
+    }
+    return false;
+}
+
+void print(const char *what, const spread &ours, double floor)
+{
+    printf("%-34s ours %6.0f / %6.0f / %6.0f B (min/median/max)  floor %6.0f B  "
+           "ours/floor = %.2f\n",
+           what, ours.min, ours.median, ours.max, floor, ours.median / floor);
 }
 
 } // namespace
 
 int main()
 {
-    std::vector<uint16_t> cells = menuscreen();
-    renderer r;
-    r.termrows = 25;
-    std::string out;
-    render(r, view(cells, 24 * ncols + 9), out);
-    printf("full 80x25 menu draw:   %zu bytes\n", out.size());
-
-    cells[24 * ncols + 9] = 0x0741; // the user types A at the prompt
-    out.clear();
-    render(r, view(cells, 24 * ncols + 10), out);
-    printf("one echoed key:         %zu bytes\n", out.size());
-
-    const int rounds = 2000;
-    size_t total = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; i++) {
-        r.full = true;
-        out.clear();
-        render(r, view(cells, 24 * ncols + 10), out);
-        total += out.size();
+    std::string wd = benchdir("render");
+    benchpty p;
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"ZORVCLOCK", "1988-07-01 09:00:00"}, {"ZORVDRIVES", "A=;B="}, {"HOME", wd}};
+    if (!pty_spawn(p, {bindir() + "/zorvelin"}, env, wd, 30, 100)) return 1;
+    // The start-up questions: no instructions, no configuration file.
+    const char *steps[][2] = {
+        {"Do you want instructions (Y/N)?", "n"},
+        {"configuration unchanged - hit any key", "\r"},
+        {"read in a configuration file?", "n"},
+        {"Do you want to save configuration info?", "n"},
+    };
+    for (auto &s : steps) {
+        if (!shows(p, s[0], 30, 100)) {
+            printf("the program did not ask \"%s\"; it sent:\n%s\n", s[0], p.out.c_str());
+            return 1;
+        }
+        pty_type(p, s[1]);
     }
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printf("full redraws per second: %.0f (%zu bytes each)\n", rounds / secs, total / rounds);
+    if (!shows(p, "Enter option", 30, 100)) {
+        printf("the menu did not come\n");
+        return 1;
+    }
+    pty_settle(p, 200);
+
+    const int repeats = 7;
+    std::vector<double> redraw;
+    double floor = 0;
+    for (int i = 0; i < repeats; i++) {
+        pty_setsize(p, 30, 100);
+        pty_settle(p, 150);
+        size_t mark = p.out.size();
+        pty_setsize(p, 25, 80);
+        pty_settle(p, 150);
+        redraw.push_back(double(p.out.size() - mark));
+        model m(25, 80);
+        m.feed(p.out.substr(mark));
+        floor = double(m.floorbytes());
+    }
+    print("full 80x25 menu redraw (resize)", spreadof(redraw), floor);
+
+    // A key echoed where the program reads a line (a category string): one
+    // byte at the least.
+    pty_type(p, "e");
+    if (shows(p, "Hit Alt+key to be changed", 25, 80))
+        pty_type(p, "\x1b"
+                    "a");
+    if (!shows(p, "Enter string for", 25, 80)) {
+        model m(25, 80);
+        m.feed(p.out);
+        printf("E did not ask for a category:\n%s", screentext(m).c_str());
+        return 1;
+    }
+    pty_settle(p, 150);
+    std::vector<double> echo;
+    for (char k : std::string("ABCDEFG")) {
+        size_t mark = p.out.size();
+        pty_type(p, std::string(1, k));
+        pty_settle(p, 100);
+        echo.push_back(double(p.out.size() - mark));
+    }
+    print("one echoed key", spreadof(echo), 1);
+
+    pty_type(p, "\r");
+    pty_settle(p, 200);
+    pty_type(p, " ");
+    pty_settle(p, 200);
+    pty_type(p, "\x11"); // Ctrl-Q: quit
+    if (shows(p, "Return to DOS (Y/N)?", 25, 80)) pty_type(p, "y");
+    pty_finish(p, 2000);
     return 0;
 }
