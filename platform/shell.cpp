@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/env.h"
@@ -62,11 +64,72 @@ int execresult(int fd)
     }
 }
 
+// The child's status change: its waitpid status, or false once it is gone
+// or cannot be waited for.
+bool waitchange(pid_t pid, int flags, int *status)
+{
+    for (;;) {
+        pid_t r = waitpid(pid, status, flags);
+        if (r == pid) return true;
+        if (r < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+// A shell that stopped itself (suspend, kill -STOP $$) would wait for a
+// continue that nobody sends: it is ended instead, as an EXIT would. It gets
+// a hangup and a continue to exit on its own, and a kill when it has not
+// within about a second.
+void endstopped(pid_t pid)
+{
+    kill(pid, SIGHUP);
+    kill(pid, SIGCONT);
+    for (int tries = 0; tries < 50; tries++) {
+        int status = 0;
+        if (!waitchange(pid, WNOHANG, &status)) return; // gone, or no longer ours
+        if (WIFEXITED(status) || WIFSIGNALED(status)) return;
+        timespec nap{0, 20000000};
+        nanosleep(&nap, nullptr);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitchange(pid, 0, &status);
+}
+
+// A stop of the whole job from outside (the program was stopped with its
+// shell, then both were continued) is no reason to end the shell: true when
+// the child runs again already.
+bool continued(pid_t pid)
+{
+    int status = 0;
+    return waitchange(pid, WNOHANG | WCONTINUED, &status) && WIFCONTINUED(status);
+}
+
+// Waits until the child has ended; a stop of its own ends it.
 void waitfor(pid_t pid)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitchange(pid, WUNTRACED, &status)) {
+        if (WIFEXITED(status) || WIFSIGNALED(status)) return;
+        if (WIFSTOPPED(status) && !continued(pid)) {
+            endstopped(pid);
+            return;
+        }
     }
+}
+
+// A shell with job control makes a process group of its own the terminal's
+// foreground; when it ends without handing the terminal back (it was
+// stopped and killed), the program takes it back, or every read would stop it.
+void takeforeground()
+{
+    if (!term.taken || tcgetpgrp(term.in) == getpgrp()) return;
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    tcsetpgrp(term.in, getpgrp());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 } // namespace
@@ -94,6 +157,7 @@ int dos_shell()
         sigaction(SIGINT, &ign, &old);
         failed = execresult(fds[0]) != 0;
         waitfor(pid);
+        takeforeground();
         sigaction(SIGINT, &old, nullptr);
     }
     close(fds[0]);
