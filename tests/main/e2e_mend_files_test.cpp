@@ -49,7 +49,7 @@ std::string bigdb(int n, size_t cut = 0)
     out.text(nullptr), out.text(nullptr);
     for (int i = 0; i < n; i++) {
         char name[16];
-        snprintf(name, sizeof name, "F%04d", i);
+        snprintf(name, sizeof name, "F%04d", i % 10000);
         out.fixed(name, 9), out.fixed("TXT", 4);
         out.w16(0x1021), out.w16(0), out.w32(uint32_t(100 + i)), out.w16(0), out.w16(0);
         out.text("A comment long enough to make the database grow quickly");
