@@ -19,19 +19,21 @@ static const char usage[] =
 int main(int argc, char **argv)
 {
     if (argc > 1 && strcmp(argv[1], "--help") == 0) {
-        fputs(usage, stdout);
+        pc_hostout(usage);
         return 0;
     }
     if (argc > 1 && strcmp(argv[1], "--version") == 0) {
-        printf("zorvelin %s\n", zversion);
+        char line[40];
+        snprintf(line, sizeof line, "zorvelin %s\n", zversion);
+        pc_hostout(line);
         return 0;
     }
     if (const char *problem = env_check()) {
-        fputs(problem, stderr);
+        pc_hosterr(problem);
         return 2;
     }
     if (pc_initterm() != 0) {
-        fputs("zorvelin: standard input is not a terminal\n", stderr);
+        pc_hosterr("zorvelin: standard input is not a terminal\n");
         return 2;
     }
     zmain(argc, argv);

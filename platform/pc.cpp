@@ -1,6 +1,7 @@
 // Leaving the emulated PC, its hooks, and the window title.
 #include "platform/pc.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/constate.h"
@@ -31,4 +32,15 @@ void pc_sethotkey(pc_hotkeyfn fn)
 void pc_settitle(const char *title)
 {
     term_settitle(title);
+}
+
+void pc_hostout(const char *text)
+{
+    fputs(text, stdout);
+    fflush(stdout);
+}
+
+void pc_hosterr(const char *text)
+{
+    fputs(text, stderr);
 }

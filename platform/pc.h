@@ -6,6 +6,11 @@
 // input is not a terminal (nothing has been changed then).
 int pc_initterm();
 
+// Before the emulated PC is up: text for the host's standard output (--help,
+// --version) or standard error (why the program cannot start).
+void pc_hostout(const char *text);
+void pc_hosterr(const char *text);
+
 // Leaves the program with the given status: the terminal (when there is one)
 // is given back first. The only way out of the system code; never returns.
 // On the headless console the test harness catches it.
