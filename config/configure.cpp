@@ -117,7 +117,8 @@ static int relimit()
             return 0;
         }
     }
-    if (entry.files > 0) catrelease();
+    // The tables exist also after a limit of 0 files (a table of no entries).
+    if (cat.filetab) catrelease();
     entry = {};
     uint16_t files = cat.maxfiles, subdirs = cat.maxsubdirs, disks = cat.maxdisks;
     if (catalloc(files, subdirs, disks) != 0) {

@@ -57,7 +57,9 @@ void *zmalloc(size_t n)
     heapinit();
     if (injected()) return nullptr;
     if (n > heap.budget || heap.inuse > heap.budget - n) return nullptr;
-    auto *p = static_cast<unsigned char *>(malloc(n + hdr));
+    // A block of no bytes still gets one, so its pointer stays inside the
+    // host's block (a leak checker would take one past its end as lost).
+    auto *p = static_cast<unsigned char *>(malloc(hdr + (n ? n : 1)));
     if (!p) return nullptr;
     memcpy(p, &n, sizeof n);
     heap.inuse += n;
