@@ -185,6 +185,7 @@ int pc_initterm()
         term.out = term.in; // standard output redirected: draw on the terminal itself
     term.taken = true;
     term.kd = kd_new(getenv("TERM"));
+    term.rend.bce = render_termbce(getenv("TERM")); // clears take the colours where it can
     if (pipe2(term.wake, O_CLOEXEC | O_NONBLOCK) != 0) term.wake[0] = term.wake[1] = -1;
     installsignals();
     atexit(atexitrestore);
