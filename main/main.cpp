@@ -14,7 +14,9 @@ static const char usage[] =
     "  DATABASE-FILE  database loaded at start-up (* for the default ZORVELIN.DIR)\n"
     "  --help         this text\n"
     "  --version      the version\n"
-    "Drives are mapped with ZORVDRIVES; see the README.\n";
+    "Drives are mapped with ZORVDRIVES; see the README and zorvelin(1).\n"
+    "Exit status 2: no terminal on standard input, or a ZORVHEAP or ZORVCLOCK\n"
+    "value that cannot be read.\n";
 
 int main(int argc, char **argv)
 {
