@@ -73,6 +73,25 @@ bool tmux_waitfor(tmuxrun &t, const std::string &text, int timeout_ms)
     return false;
 }
 
+bool tmux_waitafter(tmuxrun &t, const std::string &first, const std::string &then, int timeout_ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        std::string screen = tmux_screen(t);
+        size_t at = screen.rfind(first);
+        if (at != std::string::npos && screen.find(then, at + first.size()) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool tmux_adddisk(tmuxrun &t)
+{
+    tmux_keys(t, {"a", "Space"});
+    return tmux_waitafter(t, "Volume name: ", "any other key if done:");
+}
+
 std::string tmux_format(tmuxrun &t, const std::string &fmt)
 {
     std::string s = support::output(tmux(t) + "display-message -p " + support::q(fmt));

@@ -26,6 +26,16 @@ std::string tmux_screen(tmuxrun &t);
 // Waits until the screen contains text; false after timeout_ms.
 bool tmux_waitfor(tmuxrun &t, const std::string &text, int timeout_ms = 10000);
 
+// Waits until then stands on the screen after the last place of first (so
+// a prompt that also stood there before the step is not taken for the next
+// one); false after timeout_ms.
+bool tmux_waitafter(tmuxrun &t, const std::string &first, const std::string &then,
+                    int timeout_ms = 10000);
+
+// Reads the disk in drive A (A, Space) and waits for the next-disk prompt
+// after its volume name.
+bool tmux_adddisk(tmuxrun &t);
+
 // A tmux format value of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
 std::string tmux_format(tmuxrun &t, const std::string &fmt);
 

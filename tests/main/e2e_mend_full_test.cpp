@@ -162,7 +162,8 @@ TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
     tmux_keys(t, {"a", "Space"});
     ASSERT_TRUE(tmux_waitfor(t, "Reached limit of 9 files - hit any key")) << tmux_screen(t);
     tmux_keys(t, {"k"});
-    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitafter(t, "Reached limit of 9 files", "any other key if done:"))
+        << tmux_screen(t);
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
     save(t);
@@ -218,8 +219,7 @@ TEST(e2e_mend, counts_at_the_file_limit_agree_everywhere)
     ASSERT_TRUE(fx::mkdir(wrap, "SUB1") && fx::mkdir(wrap, "SUB2"));
     tmuxrun t;
     start(t, dir, "A=" + filler + "," + wrap);
-    tmux_keys(t, {"a", "Space"});
-    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"F12", "Space"}); // the changer's next image
     for (size_t n = 1; n <= 2; n++) {
         ASSERT_TRUE(waitcount(t, "Reached limit of 4 files - hit any key", n)) << tmux_screen(t);

@@ -103,8 +103,8 @@ void start(tmuxrun &t, const std::string &dir, const std::string &drives)
 void addsavequit(tmuxrun &t, const std::string &volume)
 {
     tmux_keys(t, {"a", "Space"});
-    ASSERT_TRUE(tmux_waitfor(t, "Volume name: " + volume)) << tmux_screen(t);
-    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitafter(t, "Volume name: " + volume, "any other key if done:"))
+        << tmux_screen(t);
     EXPECT_EQ(tmux_screen(t).find("Hit any key"), std::string::npos) << tmux_screen(t);
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
@@ -199,8 +199,7 @@ TEST(e2e_mend_host, a_deep_tree_names_the_skipped_subdirectories)
     writeconfig(dir, false);
     tmuxrun t;
     start(t, dir, "A=" + top + ":label=DEEP");
-    tmux_keys(t, {"a", "Space"});
-    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     std::string screen = unwrap(tmux_screen(t));
     const std::string notice = "Path too long, subdirectory skipped: ";
     std::string level27 = dos.substr(0, dos.rfind('\\'));

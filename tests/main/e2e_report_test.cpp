@@ -161,8 +161,7 @@ TEST(e2e_report, find_lists_the_indexed_disk_as_in_the_manual)
     writeconfig(dir, {{arcinfo_flag, 'Y'}});
     tmuxrun t;
     start(t, dir, "1988-12-03 09:05:00", {{"ZORVDRIVES", "A=" + img}});
-    tmux_keys(t, {"a", "Space"});
-    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
     tmux_keys(t, {"f"});
@@ -267,8 +266,7 @@ TEST(e2e_report, print_to_a_disk_file_with_headers_over_several_pages)
     writeconfig(dir, {}, {{prlines_word, 10}, {lmargin_word, 3}});
     tmuxrun t;
     start(t, dir, "1990-06-01 14:30:00", {{"ZORVDRIVES", "A=" + img}});
-    tmux_keys(t, {"a", "Space"});
-    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, prompt));
     tmux_keys(t, {"p", "Enter"});
@@ -567,8 +565,7 @@ TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
     writeconfig(dir);
     tmuxrun t;
     start(t, dir, "1990-06-03 08:00:00", {{"ZORVDRIVES", "A=" + img}});
-    tmux_keys(t, {"a", "Space"});
-    ASSERT_TRUE(tmux_waitfor(t, "any other key if done:")) << tmux_screen(t);
+    ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, prompt));
     tmux_keys(t, {"c", "Enter"});
