@@ -227,6 +227,24 @@ struct hostdir : drvsrc {
 
     int putlabel(const char *) override { return doserr_access; }
 
+    // Opens a host file without waiting for the other end of a FIFO, and
+    // keeps it only when it is a regular file or a block device: the
+    // descriptor, or -1 with *err set (doserr_access for anything else).
+    static int openplain(const std::string &h, int flags, int *err)
+    {
+        int fd = ::open(h.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        // A FIFO without a reader refuses a write open with ENXIO.
+        if (fd < 0) return *err = errno == ENXIO ? doserr_access : dos_errno(errno), -1;
+        struct stat st;
+        bool plain = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+        int fl = plain ? fcntl(fd, F_GETFL) : -1;
+        if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+            ::close(fd);
+            return *err = doserr_access, -1;
+        }
+        return fd;
+    }
+
     FILE *open(const dospath &path, const char *mode, int *err) override
     {
         int flags;
@@ -237,9 +255,8 @@ struct hostdir : drvsrc {
         if (rc != 0) return *err = rc, nullptr;
         struct stat st;
         if (stat(h.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *err = doserr_access, nullptr;
-        int fd = ::open(h.c_str(), flags | O_CLOEXEC, 0666);
-        if (fd < 0) return *err = dos_errno(errno), nullptr;
-        return dos_stream(fdio_new(fd), mode, err);
+        int fd = openplain(h, flags, err);
+        return fd < 0 ? nullptr : dos_stream(fdio_new(fd), mode, err);
     }
 
     int rename(const dospath &from, const dospath &to) override

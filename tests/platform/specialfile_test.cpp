@@ -104,6 +104,47 @@ TEST(specialfile, fifos_and_devices_are_refused_at_once_as_files)
               (std::set<std::string>{"PIPE.DIR", "VIAPIPE.DIR", "NULL.DIR", "PLAIN.DIR"}));
 }
 
+// A read-only folder drive gives no host path for the check before the
+// open, so the open itself must not wait and must refuse what is not a file.
+TEST(specialfile, fifos_and_devices_on_a_read_only_folder_are_refused_at_once)
+{
+    std::string dir = specialdir("specialfile-ro");
+    struct {
+        const char *name, *mode;
+        int err; // 0: opens
+    } cases[] = {
+        {"D:\\PIPE.DIR", "rb", doserr_access},
+        {"D:\\PIPE.DIR", "r", doserr_access},
+        {"D:\\VIAPIPE.DIR", "rb", doserr_access},
+        {"D:\\NULL.DIR", "rb", doserr_access},
+        {"D:\\PIPE.DIR", "w", doserr_access},
+        {"D:\\PLAIN.DIR", "w", doserr_access},
+        {"D:\\PLAIN.DIR", "rb", 0},
+        {"D:\\NONE.DIR", "rb", doserr_nofile},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+        session s;
+        s.timeout_s = 5;
+        screenshot sh = run_child(s, [&] {
+            mapdrives("D=" + dir + ":ro");
+            int err = 0;
+            FILE *fp = dos_fopen(c.name, c.mode, &err);
+            result_put("opened", fp != nullptr);
+            result_put("err", fp ? 0 : err);
+            result_put("text", fp ? readall(fp) : "");
+        });
+        ASSERT_FALSE(sh.timed_out);
+        EXPECT_EQ(sh.value<int>("opened"), c.err == 0);
+        EXPECT_EQ(sh.value<int>("err"), c.err);
+        EXPECT_EQ(sh.value<std::string>("text"), c.err == 0 ? "plain" : "");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/PIPE.DIR").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(support::readfile(dir + "/PLAIN.DIR"), "plain");
+}
+
 TEST(specialfile, the_safe_replacement_refuses_a_fifo_and_leaves_it)
 {
     std::string dir = specialdir("specialfile-temp");
