@@ -111,11 +111,15 @@ static bool exists(const char *name)
     return fp != nullptr;
 }
 
+// How the previous database was kept before the new one is written.
+enum oldkept { kept_none, kept_renamed, kept_copied };
+
 // With .BAK files: the old .BAK erased and the old database renamed to it
-// (*renamed set). Without: the overwrite question. Returns 0 to go on.
-static int keepold(const char *bak, bool *renamed)
+// (a database that is a link keeps its link and its content is copied to the
+// .BAK instead). Without: the overwrite question. Returns 0 to go on.
+static int keepold(const char *bak, oldkept *kept)
 {
-    *renamed = false;
+    *kept = kept_none;
     if (!exists(cat.dbname)) return 0;
     if (cat.makebak) {
         if (exists(bak)) {
@@ -125,13 +129,14 @@ static int keepold(const char *bak, bool *renamed)
             }
             putline("Erasing old .BAK file", 1);
         }
-        if (dos_rename(cat.dbname, bak) != 0) {
+        bool copied = false;
+        if (dos_fbackup(cat.dbname, bak, &copied) != 0) {
             snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved",
                      cat.dbname, bak);
             hitkey(msgbuf, 0);
             return 1;
         }
-        *renamed = true;
+        *kept = copied ? kept_copied : kept_renamed;
         putmsg("Old file renamed ", 1);
         putline(bak, 1);
         return 0;
@@ -145,23 +150,25 @@ static int keepold(const char *bak, bool *renamed)
     return 0;
 }
 
-// After a failed save, the database renamed to .BAK goes back under its name.
-static void putback(const char *bak)
+// After a failed save, the database renamed to .BAK goes back under its name;
+// a copy is erased, as the database under its name was never touched.
+static void putback(const char *bak, oldkept kept)
 {
-    if (!bak || dos_rename(bak, cat.dbname) == 0) return;
+    if (kept == kept_copied) dos_unlink(bak);
+    if (kept != kept_renamed || dos_rename(bak, cat.dbname) == 0) return;
     snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s", bak, cat.dbname);
     hitkey(msgbuf, 0);
 }
 
 // Writes the catalogue beside dbname and puts it in its place; when that
-// fails, oldbak (the previous database renamed, or nullptr) is put back.
-static void writeout(const char *oldbak)
+// fails, the previous database kept as bak is put back.
+static void writeout(const char *bak, oldkept kept)
 {
     FILE *fp = dos_fcreatetemp(cat.dbname);
     if (!fp) {
         snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", cat.dbname);
         hitkey(msgbuf, 0);
-        putback(oldbak);
+        putback(bak, kept);
         return;
     }
     snprintf(msgbuf, msgbufsize, "\nSaving to file %s...", cat.dbname);
@@ -170,12 +177,12 @@ static void writeout(const char *oldbak)
     if (writedb(fp) != 0) {
         dos_fdiscard(fp);
         hitkey("Error writing file", 0);
-        putback(oldbak);
+        putback(bak, kept);
         return;
     }
     if (dos_fcommit(fp, cat.dbname) != 0) {
         hitkey("Error closing file", 0);
-        putback(oldbak);
+        putback(bak, kept);
         return;
     }
     putline("\nReady", 1);
@@ -192,9 +199,8 @@ void savezor()
         hitkey("You don't really want to use .BAK as the file extension do you?", 0);
     } else {
         dos_diskreset();
-        bool renamed = false;
-        if (readychk(cat.dbname) == 0 && keepold(bak, &renamed) == 0)
-            writeout(renamed ? bak : nullptr);
+        oldkept kept = kept_none;
+        if (readychk(cat.dbname) == 0 && keepold(bak, &kept) == 0) writeout(bak, kept);
     }
     zfree(bak);
 }

@@ -1,6 +1,6 @@
-// DOS file services over the drive map: streams on every drive, rename and
-// delete on host drives, the safe replacement of a file (through symbolic
-// links to their target), and the printer.
+// DOS file services over the drive map: streams on every drive, rename,
+// delete and the .BAK copy of a link on host drives, the safe replacement of a file (through
+// symbolic links to their target), and the printer.
 #include "platform/dosfile.h"
 
 #include <cerrno>
@@ -146,6 +146,42 @@ int replacetarget(const char *name, std::string *target)
     return stat(target->c_str(), &st) != 0 || S_ISREG(st.st_mode) ? 0 : doserr_access;
 }
 
+// Copies the regular file from into the new file to (never over an existing
+// one), with from's mode: 0, or a DOS error with no partial copy left.
+int copycontent(const std::string &from, const std::string &to)
+{
+    int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return dos_errno(errno);
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        return doserr_access;
+    }
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        int e = errno;
+        close(in);
+        return e == EEXIST ? doserr_access : dos_errno(e);
+    }
+    fchmod(out, st.st_mode & 07777);
+    std::vector<char> buf(65536);
+    bool ok = true;
+    for (ssize_t r; ok && (r = read(in, buf.data(), buf.size())) != 0;) {
+        if (r < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0, w; ok && done < r; done += w)
+            ok = (w = write(out, buf.data() + done, size_t(r - done))) > 0;
+    }
+    ok = ok && fsync(out) == 0;
+    ok = close(out) == 0 && ok;
+    close(in);
+    if (ok) return 0;
+    unlink(to.c_str());
+    return doserr_writefault;
+}
+
 int tempindex(FILE *fp)
 {
     for (size_t i = 0; i < fst.temps.size(); i++)
@@ -186,6 +222,25 @@ int dos_unlink(const char *name)
     dospath p;
     int rc = locate(name, &src, &p);
     return rc != 0 ? rc : src->unlink(p);
+}
+
+int dos_fbackup(const char *name, const char *bak, bool *copied)
+{
+    *copied = false;
+    drvsrc *a, *b;
+    dospath pa, pb;
+    int rc = locate(name, &a, &pa);
+    if (rc == 0) rc = locate(bak, &b, &pb);
+    if (rc != 0) return rc;
+    std::string from, to;
+    struct stat st;
+    if (a != b || a->hostpath(pa, true, &from) != 0 || lstat(from.c_str(), &st) != 0 ||
+        !S_ISLNK(st.st_mode))
+        return dos_rename(name, bak);
+    rc = b->hostpath(pb, false, &to);
+    if (rc == 0) rc = copycontent(from, to);
+    *copied = rc == 0;
+    return rc;
 }
 
 FILE *dos_fcreatetemp(const char *name, int *err)

@@ -14,6 +14,14 @@ FILE *dos_fopen(const char *name, const char *mode, int *err = nullptr);
 int dos_rename(const char *from, const char *to); // 56h: 0 or a DOS error
 int dos_unlink(const char *name);                 // 41h: 0 or a DOS error
 
+// Keeps the content of name under the new name bak before name is replaced:
+// a rename, except for a name that is a symbolic link on a host drive, whose
+// target's content is copied to bak beside the link (link and target stay, so
+// the safe replacement writes through the link; a copy works across host file
+// systems). *copied says which was done. 0 or a DOS error; a partial copy is
+// removed.
+int dos_fbackup(const char *name, const char *bak, bool *copied);
+
 // Safe replacement: dos_fcreatetemp opens a new temporary file in the
 // directory of name for binary writing; dos_fcommit flushes it to disk, closes
 // it and renames it over name, only when everything succeeded. dos_fdiscard
