@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
+#include "catalog/dbread.h"
 #include "catalog/filename.h"
 #include "console/input.h"
 #include "console/screen.h"
@@ -44,37 +45,37 @@ uint32_t dword(const unsigned char *p)
 }
 
 // A 16-bit word; 0xFFFF (which is also what the end of the file gives) is refused.
-bool readword(FILE *fp, uint16_t *w)
+bool readword(dbcursor *in, uint16_t *w)
 {
     unsigned char b[2];
-    if (fread(b, 1, 2, fp) != 2) return false;
+    if (!dbread(in, b, 2)) return false;
     *w = word(b);
     return *w != 0xFFFF;
 }
 
 // Reads a line into an owned copy; nullptr in *out for none read.
-rdstat readcopy(FILE *fp, char *line, char **out)
+rdstat readcopy(dbcursor *in, char *line, char **out)
 {
     *out = nullptr;
-    if (!readstr(line, strroom, fp)) return rdstat::readerr;
+    if (!dbreadstr(line, strroom, in)) return rdstat::readerr;
     *out = zstrdup(line);
     return *out ? rdstat::ok : rdstat::nocore;
 }
 
-rdstat readdisk(FILE *fp, diskrec *d)
+rdstat readdisk(dbcursor *in, diskrec *d)
 {
     // The name is read like a text line: at most 11 bytes, ending after a line
     // feed. No name holds one (the 11 characters are written unterminated), so
     // a line feed there means the record is damaged and the rest out of step.
     int n = 0;
     while (n < 11) {
-        int c = getc(fp);
+        int c = dbgetc(in);
         if (c == EOF || c == '\n') return rdstat::readerr;
         d->name[n++] = static_cast<char>(c);
     }
     d->name[n] = '\0';
     unsigned char b[15];
-    if (fread(b, 1, sizeof b, fp) != sizeof b) return rdstat::readerr;
+    if (!dbread(in, b, sizeof b)) return rdstat::readerr;
     d->total = dword(b);
     d->free = dword(b + 4);
     d->files = word(b + 8);
@@ -84,13 +85,13 @@ rdstat readdisk(FILE *fp, diskrec *d)
     return rdstat::ok;
 }
 
-rdstat readsubs(FILE *fp, char *line, loadpos *pos)
+rdstat readsubs(dbcursor *in, char *line, loadpos *pos)
 {
     for (unsigned i = 0; i < cat.ns; i++) {
         uint16_t owner;
-        if (!readword(fp, &owner) || (i > 0 && owner >= cat.nv)) return rdstat::readerr;
+        if (!readword(in, &owner) || (i > 0 && owner >= cat.nv)) return rdstat::readerr;
         cat.subdisk[i] = owner;
-        rdstat st = readcopy(fp, line, &cat.subpath[i]);
+        rdstat st = readcopy(in, line, &cat.subpath[i]);
         if (st != rdstat::ok) return st;
         pos->sub = static_cast<int>(i);
     }
@@ -98,12 +99,12 @@ rdstat readsubs(FILE *fp, char *line, loadpos *pos)
 }
 
 // An optional text after its marker byte: a blank means none.
-rdstat readtext(FILE *fp, char *line, char **out)
+rdstat readtext(dbcursor *in, char *line, char **out)
 {
-    int marker = getc(fp);
+    int marker = dbgetc(in);
     if (marker == EOF) return rdstat::readerr;
     if (marker == ' ') return rdstat::ok;
-    return readcopy(fp, line, out);
+    return readcopy(in, line, out);
 }
 
 // The stored indices must point into the tables, or the file is refused.
@@ -116,12 +117,12 @@ bool indicesok(const filerec *f)
 
 // One file record; *named tells whether its fixed part (name, extension,
 // indices) came from this file, so a failure can name it.
-rdstat readfile(FILE *fp, char *line, filerec *f, bool v1, bool *named)
+rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
 {
     f->comment = f->category = nullptr;
     *named = false;
     unsigned char b[25];
-    if (fread(b, 1, sizeof b, fp) != sizeof b) return rdstat::readerr;
+    if (!dbread(in, b, sizeof b)) return rdstat::readerr;
     *named = true;
     memcpy(f->name, b, 9);
     f->name[8] = '\0';
@@ -133,16 +134,16 @@ rdstat readfile(FILE *fp, char *line, filerec *f, bool v1, bool *named)
     f->disk = word(b + 21);
     f->sub = word(b + 23);
     if (!indicesok(f)) return rdstat::readerr;
-    rdstat st = readtext(fp, line, &f->comment);
-    if (st == rdstat::ok && !v1) st = readtext(fp, line, &f->category);
+    rdstat st = readtext(in, line, &f->comment);
+    if (st == rdstat::ok && !v1) st = readtext(in, line, &f->category);
     return st;
 }
 
-rdstat readfiles(FILE *fp, char *line, loadpos *pos)
+rdstat readfiles(dbcursor *in, char *line, loadpos *pos)
 {
     for (unsigned i = 0; i < cat.nf; i++) {
         pos->file = static_cast<int>(i);
-        rdstat st = readfile(fp, line, &cat.filetab[i], pos->v1, &pos->badnamed);
+        rdstat st = readfile(in, line, &cat.filetab[i], pos->v1, &pos->badnamed);
         if (st != rdstat::ok) return st;
     }
     return rdstat::ok;
@@ -150,20 +151,20 @@ rdstat readfiles(FILE *fp, char *line, loadpos *pos)
 
 // Magic, version and the three counts, which go into the catalogue's counts.
 // *refused is set when a message already refused the file.
-rdstat readhead(FILE *fp, const char *name, char *line, loadpos *pos, bool *refused)
+rdstat readhead(dbcursor *in, const char *name, char *line, loadpos *pos, bool *refused)
 {
     *refused = false;
-    if (!readstr(line, 9, fp)) return rdstat::readerr;
+    if (!dbreadstr(line, 9, in)) return rdstat::readerr;
     if (strcmp(line, "ZORVELIN") != 0) {
         snprintf(msgbuf, msgbufsize, "%s is not a ZORVELIN database!", name);
         hitkey(msgbuf, 0);
         *refused = true;
         return rdstat::ok;
     }
-    if (!readstr(line, 7, fp)) return rdstat::readerr;
+    if (!dbreadstr(line, 7, in)) return rdstat::readerr;
     pos->v1 = line[0] == '1';
     uint16_t nv, ns, nf;
-    if (!readword(fp, &nv) || !readword(fp, &ns) || !readword(fp, &nf)) return rdstat::readerr;
+    if (!readword(in, &nv) || !readword(in, &ns) || !readword(in, &nf)) return rdstat::readerr;
     if (nv > cat.maxdisks || ns > cat.maxsubdirs || nf > cat.maxfiles) {
         snprintf(msgbuf, msgbufsize,
                  "Database too large, has %d files, %d subdirectories, %d disks", nf, ns, nv);
@@ -232,14 +233,14 @@ void cleanup(const loadpos *pos)
     mkroot();
 }
 
-rdstat readbody(FILE *fp, char *line, loadpos *pos)
+rdstat readbody(dbcursor *in, char *line, loadpos *pos)
 {
     for (unsigned i = 0; i < cat.nv; i++) {
         pos->disk = static_cast<int>(i);
-        if (readdisk(fp, &cat.disktab[i]) != rdstat::ok) return rdstat::readerr;
+        if (readdisk(in, &cat.disktab[i]) != rdstat::ok) return rdstat::readerr;
     }
-    rdstat st = readsubs(fp, line, pos);
-    return st == rdstat::ok ? readfiles(fp, line, pos) : st;
+    rdstat st = readsubs(in, line, pos);
+    return st == rdstat::ok ? readfiles(in, line, pos) : st;
 }
 
 } // namespace
@@ -249,8 +250,11 @@ int readdb(FILE *fp, const char *name)
     char line[strroom + 1];
     loadpos pos;
     bool refused = false;
-    rdstat st = readhead(fp, name, line, &pos, &refused);
-    if (st == rdstat::ok && !refused) st = readbody(fp, line, &pos);
+    dbcursor cur;
+    cur.fp = fp;
+    rdstat st = readhead(&cur, name, line, &pos, &refused);
+    if (st == rdstat::ok && !refused) st = readbody(&cur, line, &pos);
+    dbrelease(&cur);
     if (st == rdstat::ok && !refused) return 0;
     if (st == rdstat::readerr)
         readerror(&pos);

@@ -4,33 +4,28 @@
 
 #include <cstring>
 
+#include "catalog/dbread.h"
 #include "console/input.h"
 #include "platform/heap.h"
 
 int writestr(const char *s, FILE *fp)
 {
+    // A text of a usual length goes to the stream with its line feed in one
+    // write; a longer one in two.
+    char line[256];
     size_t n = strlen(s);
-    if (n > 0 && fwrite(s, 1, n, fp) != n) return -1;
+    if (n < sizeof line) {
+        memcpy(line, s, n);
+        line[n] = '\n';
+        return fwrite(line, 1, n + 1, fp) == n + 1 ? 0 : -1;
+    }
+    if (fwrite(s, 1, n, fp) != n) return -1;
     return putc('\n', fp) == EOF ? -1 : 0;
 }
 
 char *readstr(char *buf, int room, FILE *fp)
 {
-    int i = 0;
-    for (int read = 0; read < room; read++) {
-        int c = getc(fp);
-        if (c == EOF) {
-            buf[i] = '\0';
-            return nullptr;
-        }
-        if (c == '\n') break;
-        // A byte that would become a line feed when its bit 7 goes is kept as
-        // a blank: a line feed inside a text would split it when written back.
-        c &= 0x7F;
-        if (i < room - 1) buf[i++] = static_cast<char>(c == '\n' ? ' ' : c);
-    }
-    buf[i] = '\0';
-    return buf;
+    return takeline(buf, room, [fp] { return getc(fp); });
 }
 
 static bool issep(char c)
