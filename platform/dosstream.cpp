@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include "platform/dosdisk.h"
@@ -14,7 +15,9 @@
 namespace
 {
 
-constexpr size_t streambuf = 4096;
+// Stream buffers: a stream that writes takes bigger blocks, as every write
+// call to the host costs far more than the bytes it carries.
+constexpr size_t readbuf = 4096, writebuf = 16384;
 
 struct streamstate {
     long failafter = -1; // bytes still allowed before writes fail; -1: never
@@ -200,7 +203,8 @@ FILE *dos_stream(rawio *io, const char *mode, int *err)
     auto *s = new dstream;
     s->io = io;
     s->text = strchr(mode, 'b') == nullptr;
-    s->buf = static_cast<char *>(zmalloc(streambuf));
+    size_t bufsize = mode[0] == 'r' && !strchr(mode, '+') ? readbuf : writebuf;
+    s->buf = static_cast<char *>(zmalloc(bufsize));
     char cmode[4] = {mode[0], 0, 0, 0};
     if (strchr(mode, '+')) cmode[1] = '+';
     cookie_io_functions_t fns = {cread, cwrite, cseek, cclose};
@@ -213,7 +217,9 @@ FILE *dos_stream(rawio *io, const char *mode, int *err)
         *err = 8; // insufficient memory
         return nullptr;
     }
-    setvbuf(fp, s->buf, _IOFBF, streambuf);
+    setvbuf(fp, s->buf, _IOFBF, bufsize);
+    // The program's streams are used from its one thread: no lock per call.
+    __fsetlocking(fp, FSETLOCKING_BYCALLER);
     s->fp = fp;
     linkopen(s);
     return fp;

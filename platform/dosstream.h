@@ -22,8 +22,9 @@ rawio *fdio_new(int fd);
 
 // Wraps io (taken over; freed at fclose) in a stream opened with the DOS/C
 // mode: 'b' binary, otherwise text (CR LF <-> LF, Ctrl-Z ends a text read).
-// The stream buffer is charged to the budgeted heap. nullptr and *err (DOS
-// error 8) when the buffer cannot be had.
+// The stream buffer (4096 bytes for reading, 16384 for a stream that writes)
+// is charged to the budgeted heap. nullptr and *err (DOS error 8) when the
+// buffer cannot be had.
 FILE *dos_stream(rawio *io, const char *mode, int *err);
 
 // Closes every stream dos_stream handed out that is still open, as DOS
