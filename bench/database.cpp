@@ -1,6 +1,10 @@
 // Benchmark of the database file: load and save times of a full catalogue
 // (16379 files with 64-character comments and categories, 2000 subdirectories,
-// 300 disks) through the platform's file layer, and the size of the file.
+// 300 disks) through the platform's file layer, beside the floors: a plain
+// pread of the file's bytes, and a plain write and fsync of the same bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -104,10 +108,49 @@ double load(const char *name)
     return t;
 }
 
-double median(std::vector<double> v)
+// Reading the file's bytes, and nothing more.
+double preadfloor(const char *name, std::string *data)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    int fd = open(name, O_RDONLY);
+    if (fd < 0) return -1;
+    off_t size = lseek(fd, 0, SEEK_END);
+    data->resize(static_cast<size_t>(size));
+    ssize_t got = pread(fd, data->data(), data->size(), 0);
+    close(fd);
+    double t = ms(std::chrono::steady_clock::now() - t0);
+    return got == size ? t : -1;
+}
+
+// Writing the same bytes to a new file and syncing them, and nothing more.
+double writefloor(const char *name, const std::string &data)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return -1;
+    ssize_t put = write(fd, data.data(), data.size());
+    bool ok = put == static_cast<ssize_t>(data.size()) && fsync(fd) == 0;
+    close(fd);
+    double t = ms(std::chrono::steady_clock::now() - t0);
+    return ok ? t : -1;
+}
+
+struct spread {
+    double min, median, max;
+};
+
+spread spreadof(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void show(const char *what, const std::vector<double> &ours, const std::vector<double> &floor)
+{
+    spread o = spreadof(ours), f = spreadof(floor);
+    printf("%-5s ours %7.3f / %7.3f / %7.3f ms  floor %7.3f / %7.3f / %7.3f ms "
+           "(min/median/max)  ours/floor = %.2f\n",
+           what, o.min, o.median, o.max, f.min, f.median, f.max, o.median / f.median);
 }
 
 } // namespace
@@ -121,23 +164,22 @@ int main(int, char **argv)
     std::string dir = argv[0];
     dir = dir.substr(0, dir.find_last_of('/') + 1);
     std::string name = (dir.empty() ? std::string("./") : dir) + "bench-database.dir";
-    std::vector<double> saves, loads;
-    for (int i = 0; i < 7; i++) {
+    std::string floorname = name + ".floor";
+    std::vector<double> saves, loads, reads, writes;
+    std::string data;
+    for (int i = 0; i < 21; i++) {
         saves.push_back(save(name.c_str()));
         loads.push_back(load(name.c_str()));
+        reads.push_back(preadfloor(name.c_str(), &data));
+        writes.push_back(writefloor(floorname.c_str(), data));
     }
-    long size = 0;
-    if (FILE *fp = fopen(name.c_str(), "rb")) {
-        fseek(fp, 0, SEEK_END);
-        size = ftell(fp);
-        fclose(fp);
-    }
+    for (const std::vector<double> *v : {&saves, &loads, &reads, &writes})
+        if (std::find(v->begin(), v->end(), -1.0) != v->end()) return 1;
     remove(name.c_str());
-    printf("database of %u files, %u subdirectories, %u disks: %ld bytes\n", nfiles, nsubs + 1,
-           ndisks, size);
-    printf("save: median %.2f ms, best %.2f ms\n", median(saves),
-           *std::min_element(saves.begin(), saves.end()));
-    printf("load: median %.2f ms, best %.2f ms\n", median(loads),
-           *std::min_element(loads.begin(), loads.end()));
+    remove(floorname.c_str());
+    printf("database of %u files, %u subdirectories, %u disks: %zu bytes\n", nfiles, nsubs + 1,
+           ndisks, data.size());
+    show("load", loads, reads);
+    show("save", saves, writes);
     return 0;
 }
