@@ -1,7 +1,10 @@
 // Benchmark: the add-disks command indexing a folder of 100 floppy images
 // (about 50 files each) through a changer in one run - SPACE, Ctrl-F4,
 // SPACE, ... on the headless console - beside `mdir -/ -a` over the same
-// images, one process per image, as a user's shell loop would run it.
+// images, one process per image, as a user's shell loop would run it; and
+// the replacement of a large disk whose files all have comments beside the
+// first add of the same disk.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +79,77 @@ double seconds(clk::time_point a, clk::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
+// One FAT16 image of files in folders of 90, for the replacement figures.
+std::string bigimage(const std::string &wd, int files)
+{
+    std::string tree = wd + "/big" + std::to_string(files), img = tree + ".img";
+    std::string cmd = "rm -rf '" + tree + "' && mkdir -p '" + tree + "' && cd '" + tree +
+                      "' && for i in $(seq 0 " + std::to_string(files - 1) +
+                      "); do d=D$((i / 90)); mkdir -p $d; echo $i > $d/F$i.TXT; done";
+    if (sh(cmd) != 0 ||
+        sh("rm -f '" + img + "' && mkfs.fat -F 16 -C '" + img + "' 32768 >/dev/null") != 0 ||
+        sh(std::string(mt) + "mlabel -i '" + img + "' ::BIG && " + mt + "mcopy -s -i '" + img +
+           "' '" + tree + "'/* ::") != 0)
+        return "";
+    return img;
+}
+
+struct spread {
+    double min, median, max;
+};
+
+spread spreadof(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// Adds the disk to an empty catalogue, comments every record, and reads it
+// again answering Yes to the replacement, reps times. Returns 1 on failure.
+int replacefigure(const std::string &wd, int files, int reps)
+{
+    std::string img = bigimage(wd, files);
+    if (img.empty()) {
+        fprintf(stderr, "bench_indexing: could not build the %d-file image\n", files);
+        return 1;
+    }
+    setenv("ZORVDRIVES", ("A=" + img).c_str(), 1);
+    std::vector<hlkey> keys;
+    for (int r = 0; r < reps; r++)
+        for (uint16_t k :
+             {uint16_t{' '}, uint16_t{'x'}, uint16_t{' '}, uint16_t{'\r'}, uint16_t{'x'}})
+            keys.push_back({k, hl_atread});
+    pc_initheadless(keys);
+    drivemap_reset();
+    std::vector<double> first, again;
+    for (int r = 0; r < reps; r++) {
+        catrelease();
+        if (catalloc(16379, 2000, 300) != 0) return 1;
+        auto t0 = clk::now();
+        diskadd(0, 0);
+        auto t1 = clk::now();
+        unsigned nf = cat.nf;
+        for (unsigned i = 0; i < nf; i++)
+            cat.filetab[i].comment = zstrdup("a comment carried over to the new reading");
+        auto t2 = clk::now();
+        diskadd(0, 0);
+        auto t3 = clk::now();
+        if (cat.nv != 1 || cat.nf != nf || !cat.filetab[nf - 1].comment) {
+            fprintf(stderr, "bench_indexing: the %d-file disk was not replaced\n", files);
+            return 1;
+        }
+        first.push_back(seconds(t0, t1) * 1e3);
+        again.push_back(seconds(t2, t3) * 1e3);
+    }
+    spread a = spreadof(first), b = spreadof(again);
+    printf("%d files (%u records), every one commented, %d runs (ms min/median/max)\n", files,
+           cat.nf, reps);
+    printf("  first add      %8.2f %8.2f %8.2f\n", a.min, a.median, a.max);
+    printf("  replace        %8.2f %8.2f %8.2f\n", b.min, b.median, b.max);
+    printf("  replace/first add = %.2f\n", b.median / a.median);
+    return 0;
+}
+
 } // namespace
 
 int main()
@@ -110,5 +184,10 @@ int main()
     printf("add disks through a changer  %8.1f images/s  (%.3f s)\n", nimages / ours, ours);
     printf("mdir -/ -a, one per image    %8.1f images/s  (%.3f s)\n", nimages / theirs, theirs);
     printf("ratio (ours / mdir)          %8.2f\n", theirs / ours);
-    return cat.nv == nimages ? 0 : 1;
+    if (cat.nv != nimages) return 1;
+    // A disk of 16000 files cannot be read again beside itself within the
+    // 16379 records of a catalogue; 8000 is the largest that can.
+    for (int files : {5401, 8000})
+        if (replacefigure(wd, files, 7)) return 1;
+    return 0;
 }
