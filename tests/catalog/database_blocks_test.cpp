@@ -81,7 +81,9 @@ int crossing(const std::string &data)
 
 std::string scratchfile(const std::string &name, const std::string &data)
 {
-    std::string path = scratchdir("dbblocks") + "/" + name;
+    // A folder per test: ctest runs the tests of this file side by side.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string path = scratchdir("dbblocks-" + test) + "/" + name;
     dbfix::spill(path, data);
     return path;
 }
