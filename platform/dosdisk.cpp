@@ -4,6 +4,7 @@
 #include "platform/dosdisk.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/conio.h"
@@ -16,10 +17,12 @@ namespace
 constexpr int nslots = 64;           // searches kept at once; the oldest is reused first
 constexpr size_t keptentries = 1024; // a finished search keeps room for this many entries
 
-// The entries one find first matched; find next walks them.
+// The directory one find first listed and the places of its matching
+// entries; find next walks them.
 struct search {
     uint16_t gen = 0; // changes when the slot is reused, so stale searches end
-    std::vector<dosentry> hits;
+    std::shared_ptr<const std::vector<dosentry>> dir;
+    std::vector<uint32_t> hits;
 };
 
 struct diskstate {
@@ -80,12 +83,13 @@ int nextfound(findstate fs)
     if (fs.slot >= nslots || dsk.slots[fs.slot].gen != fs.gen) return doserr_nomore;
     search &s = dsk.slots[fs.slot];
     if (fs.next >= s.hits.size()) {
+        s.dir.reset();
         s.hits.clear();
         if (s.hits.capacity() > keptentries)
-            std::vector<dosentry>().swap(s.hits); // a huge directory: give its memory back
+            std::vector<uint32_t>().swap(s.hits); // a huge directory: give its memory back
         return doserr_nomore;
     }
-    const dosentry &e = s.hits[fs.next++];
+    const dosentry &e = (*s.dir)[s.hits[fs.next++]];
     putfound(fs, e);
     return 0;
 }
@@ -126,14 +130,17 @@ int dos_findfirst(const char *path, int attr)
     findstate fs{uint8_t(drive0 + 1), uint8_t(dsk.nextslot), ++dsk.gen, 0};
     dsk.nextslot = (dsk.nextslot + 1) % nslots;
     s.gen = fs.gen;
-    if ((rc = src->listdir(p, s.hits)) != 0) {
-        s.hits.clear();
+    s.hits.clear();
+    s.dir.reset();
+    if ((rc = src->sharedlist(p, &s.dir)) != 0) {
+        s.dir.reset();
         return rc;
     }
     bool anyname = memcmp(pat, "???????????", 11) == 0;
-    std::erase_if(s.hits, [&](const dosentry &e) {
-        return !attrmatch(e.attr, attr) || !(anyname || fcbmatch(pat, e.fcbname));
-    });
+    const std::vector<dosentry> &all = *s.dir;
+    for (size_t i = 0; i < all.size(); i++)
+        if (attrmatch(all[i].attr, attr) && (anyname || fcbmatch(pat, all[i].fcbname)))
+            s.hits.push_back(uint32_t(i));
     return nextfound(fs) == 0 ? 0 : doserr_nomore;
 }
 

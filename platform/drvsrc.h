@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ constexpr int abserr_notready = 0x8002;
 constexpr int abserr_nosector = 0x0408;
 constexpr int abserr_badmedia = 0x0207;
 constexpr int abserr_badunit = 0x0201;
+
+// Directories read from FAT media since the start (each read of one
+// directory's clusters counts once).
+extern uint64_t fatimg_dirreads;
 
 // One directory entry as DOS shows it.
 struct dosentry {
@@ -51,6 +56,15 @@ struct drvsrc {
     // The entries of the directory at path, in directory order: 0, or a DOS
     // error (3 when the path names no directory).
     virtual int listdir(const dospath &dir, std::vector<dosentry> &out) = 0;
+    // The same entries, shared with the source's own copy where it keeps one
+    // (searches then read them without copying): 0, or a DOS error.
+    virtual int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out)
+    {
+        auto v = std::make_shared<std::vector<dosentry>>();
+        int rc = listdir(dir, *v);
+        if (rc == 0) *out = std::move(v);
+        return rc;
+    }
 
     // One sector into buf (at most 1024 bytes): 0 or an absolute-read error.
     virtual int absread(uint32_t sector, void *buf) = 0;

@@ -16,6 +16,8 @@
 #include "platform/fatfs.h"
 #include "platform/fatvol.h"
 
+uint64_t fatimg_dirreads = 0;
+
 namespace
 {
 
@@ -98,7 +100,7 @@ struct fatimg : drvsrc {
     std::shared_ptr<fatvol> vol; // null until the medium is mounted
     // Directories read since the mount, by first cluster (0: the root). A
     // walk searches each directory twice and every path starts at the root.
-    std::unordered_map<uint32_t, std::vector<dosentry>> dircache;
+    std::unordered_map<uint32_t, std::shared_ptr<std::vector<dosentry>>> dircache;
     static constexpr size_t maxcached = 512;
 
     fatimg(const std::string &p, uint64_t off, bool r) : file(p), offset(off), ro(r) {}
@@ -159,28 +161,42 @@ struct fatimg : drvsrc {
 
     // The DOS entries of the directory at cluster c (0: the root), or nullptr
     // when it cannot be read.
-    const std::vector<dosentry> *dirents(uint32_t c)
+    const std::vector<dosentry> *dirents(uint32_t c) { return sharedents(c).get(); }
+
+    // The same entries as held by the cache; a search keeps them alive even
+    // when the cache is emptied.
+    std::shared_ptr<std::vector<dosentry>> sharedents(uint32_t c)
     {
         auto it = dircache.find(c);
-        if (it != dircache.end()) return &it->second;
+        if (it != dircache.end()) return it->second;
         std::vector<uint8_t> raw;
         std::vector<uint64_t> where;
         if (vol->rawdir(c, raw, where) != 0) return nullptr;
+        fatimg_dirreads++;
         if (dircache.size() >= maxcached) dircache.clear();
-        std::vector<dosentry> &ents = dircache[c];
-        fatentries(*vol, raw, ents);
-        return &ents;
+        auto ents = std::make_shared<std::vector<dosentry>>();
+        fatentries(*vol, raw, *ents);
+        dircache[c] = ents;
+        return ents;
     }
 
     int listdir(const dospath &dir, std::vector<dosentry> &out) override
+    {
+        std::shared_ptr<const std::vector<dosentry>> ents;
+        int rc = sharedlist(dir, &ents);
+        if (rc == 0) out = *ents;
+        return rc;
+    }
+
+    int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
     {
         if (ready() != 0) return doserr_notready;
         uint32_t c;
         int rc = finddir(dir, dir.comps.size(), &c);
         if (rc != 0) return rc;
-        const std::vector<dosentry> *ents = dirents(c);
+        auto ents = sharedents(c);
         if (!ents) return doserr_nopath;
-        out = *ents;
+        *out = std::move(ents);
         return 0;
     }
 
@@ -253,8 +269,15 @@ struct fatimg : drvsrc {
     int getlabel(dosentry *out) override
     {
         if (ready() != 0) return doserr_notready;
-        uint64_t at, freeslot;
-        return labelentry(out, &at, &freeslot);
+        // The root as the searches read it: the label costs no second reading.
+        const std::vector<dosentry> *root = dirents(0);
+        if (!root) return doserr_nopath;
+        for (const dosentry &e : *root)
+            if (e.attr & fa_label) {
+                *out = e;
+                return 0;
+            }
+        return doserr_nofile;
     }
 
     int putlabel(const char label[11]) override
@@ -272,6 +295,7 @@ struct fatimg : drvsrc {
         else if (rc == doserr_nofile)
             rc = freeslot ? newlabel(freeslot, name) : doserr_access;
         if (rc == 0) rc = bootlabel(name);
+        dircache.clear(); // the root listing held the old label
         return rc;
     }
 
