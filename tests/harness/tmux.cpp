@@ -100,6 +100,17 @@ std::string tmux_format(tmuxrun &t, const std::string &fmt)
     return s;
 }
 
+bool stty_hasflag(const std::string &modes, const std::string &flag)
+{
+    for (size_t at = modes.find(flag); at != std::string::npos; at = modes.find(flag, at + 1)) {
+        bool start = at == 0 || modes[at - 1] == ' ' || modes[at - 1] == '\n';
+        size_t end = at + flag.size();
+        bool stop = end == modes.size() || modes[end] == ' ' || modes[end] == '\n';
+        if (start && stop) return true;
+    }
+    return false;
+}
+
 void tmux_stop(tmuxrun &t)
 {
     if (t.started) system((tmux(t) + "kill-server >/dev/null 2>&1").c_str());

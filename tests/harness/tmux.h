@@ -39,5 +39,8 @@ bool tmux_adddisk(tmuxrun &t);
 // A tmux format value of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
 std::string tmux_format(tmuxrun &t, const std::string &fmt);
 
+// True when `stty -a` output has the flag set (the word itself, not -flag).
+bool stty_hasflag(const std::string &modes, const std::string &flag);
+
 // Ends the server.
 void tmux_stop(tmuxrun &t);

@@ -28,18 +28,6 @@ const std::string menutop =
     "Options: A - Add disks (^A add dummy entries) O - change cOnfiguration info";
 using envlist = std::vector<std::pair<std::string, std::string>>;
 
-// True when stty -a output has the flag set (the word itself, not -flag).
-bool hasflag(const std::string &modes, const std::string &flag)
-{
-    for (size_t at = modes.find(flag); at != std::string::npos; at = modes.find(flag, at + 1)) {
-        bool start = at == 0 || modes[at - 1] == ' ' || modes[at - 1] == '\n';
-        size_t end = at + flag.size();
-        bool stop = end == modes.size() || modes[end] == ' ' || modes[end] == '\n';
-        if (start && stop) return true;
-    }
-    return false;
-}
-
 // A wrapper in dir that runs the program (its pid in dir/pid) after the
 // shell commands first, then notes how it ended and the terminal's modes.
 std::string wrapper(const std::string &dir, const std::string &first, const std::string &args)
@@ -79,7 +67,7 @@ void expectgivenback(tmuxrun &t, const std::string &status)
     EXPECT_EQ(tmux_format(t, "#{cursor_flag}"), "1");
     std::string modes = support::readfile(t.dir + "/after.txt");
     for (const char *flag : {"icanon", "echo", "isig", "icrnl", "opost"})
-        EXPECT_TRUE(hasflag(modes, flag)) << flag << "\n" << modes;
+        EXPECT_TRUE(stty_hasflag(modes, flag)) << flag << "\n" << modes;
 }
 
 bool killpid(const std::string &dir, const std::string &sig)

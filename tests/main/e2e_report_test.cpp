@@ -13,6 +13,7 @@
 #include "tests/config/conffix.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
+#include "tests/report/findexample.h"
 #include "tests/harness/tmux.h"
 
 namespace
@@ -168,17 +169,7 @@ TEST(e2e_report, find_lists_the_indexed_disk_as_in_the_manual)
     ASSERT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
     ASSERT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
-    std::vector<std::string> want = {
-        "        ZORVELIN Listing  9:05  December 3, 1988              page 1",
-        "  File name     Size     Last updated     Disk volume Subdirectory",
-        "Volume label                              SYSTEM      Root",
-        "COMMAND  COM    8192   3/17/87  12:00:00  SYSTEM      Root",
-        "Subdirectory                              SYSTEM      \\UTIL",
-        "README          1234  11/ 2/88   9:30:14  SYSTEM      \\UTIL",
-        "TOOLS    ARC    4821   6/ 1/88  18:02:40  SYSTEM      \\UTIL",
-        "GREP     EXE    1534   5/30/88  22:14:06  SYSTEM      \\UTIL[TOOLS.ARC]",
-        "Hit any key for main menu...",
-    };
+    const std::vector<std::string> &want = findexample;
     EXPECT_EQ(rows(tmux_screen(t), 0, 8), want) << tmux_screen(t);
     tmux_keys(t, {"Space"});
     ASSERT_TRUE(tmux_waitfor(t, prompt));

@@ -26,18 +26,6 @@ std::string cmdline(const std::string &dir)
            "/after.txt'; sleep 60";
 }
 
-// True when stty -a output has the flag set (the word itself, not -flag).
-bool hasflag(const std::string &modes, const std::string &flag)
-{
-    for (size_t at = modes.find(flag); at != std::string::npos; at = modes.find(flag, at + 1)) {
-        bool start = at == 0 || modes[at - 1] == ' ' || modes[at - 1] == '\n';
-        size_t end = at + flag.size();
-        bool stop = end == modes.size() || modes[end] == ' ' || modes[end] == '\n';
-        if (start && stop) return true;
-    }
-    return false;
-}
-
 std::vector<std::pair<std::string, std::string>> baseenv()
 {
     return {{"ZORVCLOCK", "1988-07-01 09:00:00"}};
@@ -65,9 +53,9 @@ void expectgivenback(tmuxrun &t)
     EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "0");
     EXPECT_EQ(tmux_format(t, "#{cursor_flag}"), "1");
     std::string modes = support::readfile(t.dir + "/after.txt");
-    EXPECT_TRUE(hasflag(modes, "icanon")) << modes;
-    EXPECT_TRUE(hasflag(modes, "echo")) << modes;
-    EXPECT_TRUE(hasflag(modes, "isig")) << modes;
+    EXPECT_TRUE(stty_hasflag(modes, "icanon")) << modes;
+    EXPECT_TRUE(stty_hasflag(modes, "echo")) << modes;
+    EXPECT_TRUE(stty_hasflag(modes, "isig")) << modes;
 }
 
 } // namespace
@@ -135,8 +123,8 @@ TEST(e2e, shell_runs_in_a_given_back_terminal_and_the_menu_returns)
     ASSERT_TRUE(tmux_waitfor(t, "SHELL-RAN-HERE"));
     EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "0") << "the shell runs on the main screen";
     std::string modes = support::readfile(dir + "/inshell.txt");
-    EXPECT_TRUE(hasflag(modes, "icanon")) << modes;
-    EXPECT_TRUE(hasflag(modes, "echo")) << modes;
+    EXPECT_TRUE(stty_hasflag(modes, "icanon")) << modes;
+    EXPECT_TRUE(stty_hasflag(modes, "echo")) << modes;
     tmux_keys(t, {"exit", "Enter"});
     ASSERT_TRUE(tmux_waitfor(t, menutop)) << tmux_screen(t);
     EXPECT_TRUE(tmux_waitfor(t, prompt));
@@ -171,8 +159,8 @@ TEST(e2e, killed_by_a_signal_gives_the_terminal_back)
         EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "0");
         EXPECT_EQ(tmux_format(t, "#{cursor_flag}"), "1");
         std::string modes = support::readfile(dir + "/after.txt");
-        EXPECT_TRUE(hasflag(modes, "icanon")) << modes;
-        EXPECT_TRUE(hasflag(modes, "echo")) << modes;
+        EXPECT_TRUE(stty_hasflag(modes, "icanon")) << modes;
+        EXPECT_TRUE(stty_hasflag(modes, "echo")) << modes;
         tmux_stop(t);
     }
 }

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "platform/heap.h"
 #include "report/sort.h"
+#include "tests/report/findexample.h"
 #include "tests/report/lines_fix.h"
 
 using namespace linesfix;
@@ -148,17 +149,6 @@ TEST(listhdr, column_headings_follow_the_print_flags)
 TEST(listing, first_screen_page_of_the_find_example)
 {
     // The find listing of disk SYSTEM on the screen, in each screen mode.
-    const char *want[] = {
-        "        ZORVELIN Listing  9:05  December 3, 1988              page 1",
-        "  File name     Size     Last updated     Disk volume Subdirectory",
-        "Volume label                              SYSTEM      Root",
-        "COMMAND  COM    8192   3/17/87  12:00:00  SYSTEM      Root",
-        "Subdirectory                              SYSTEM      \\UTIL",
-        "README          1234  11/ 2/88   9:30:14  SYSTEM      \\UTIL",
-        "TOOLS    ARC    4821   6/ 1/88  18:02:40  SYSTEM      \\UTIL",
-        "GREP     EXE    1534   5/30/88  22:14:06  SYSTEM      \\UTIL[TOOLS.ARC]",
-        "Hit any key for main menu...",
-    };
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         auto r = outfix::run(
@@ -176,7 +166,7 @@ TEST(listing, first_screen_page_of_the_find_example)
             {}, mode);
         EXPECT_EQ(r.value, "done");
         for (int row = 0; row < 9; row++)
-            EXPECT_EQ(r.shot.row(row), want[row]) << row;
+            EXPECT_EQ(r.shot.row(row), findexample[static_cast<size_t>(row)]) << row;
         EXPECT_EQ(r.shot.row(9), "");
     }
 }

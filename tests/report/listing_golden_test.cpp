@@ -6,6 +6,7 @@
 
 #include "index/diskadd.h"
 #include "tests/fixtures/images.h"
+#include "tests/report/findexample.h"
 #include "tests/report/listing_fix.h"
 
 // Bytes that no packing method of arc makes smaller, so the member is stored.
@@ -57,17 +58,7 @@ TEST(listing_golden, find_lists_the_indexed_system_disk)
                        },
                        "1988-12-03 09:05:00", {{"ZORVDRIVES", "A=" + img}});
     ASSERT_TRUE(r.shot.script_ended) << r.shot.all();
-    std::vector<std::string> want = {
-        "        ZORVELIN Listing  9:05  December 3, 1988              page 1",
-        "  File name     Size     Last updated     Disk volume Subdirectory",
-        "Volume label                              SYSTEM      Root",
-        "COMMAND  COM    8192   3/17/87  12:00:00  SYSTEM      Root",
-        "Subdirectory                              SYSTEM      \\UTIL",
-        "README          1234  11/ 2/88   9:30:14  SYSTEM      \\UTIL",
-        "TOOLS    ARC    4821   6/ 1/88  18:02:40  SYSTEM      \\UTIL",
-        "GREP     EXE    1534   5/30/88  22:14:06  SYSTEM      \\UTIL[TOOLS.ARC]",
-        "Hit any key for main menu...",
-    };
+    const std::vector<std::string> &want = findexample;
     EXPECT_EQ(lfix::rows(r.shot, 0, 8), want) << r.shot.all();
     EXPECT_EQ(r.shot.row(9), "");
 }
