@@ -16,12 +16,10 @@
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 
 namespace
 {
-
-const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
 
 std::set<std::string> listing(const std::string &dir)
 {
@@ -75,14 +73,6 @@ void start(tmuxrun &t, const std::string &dir, const std::string &prefix, const 
     ASSERT_TRUE(tmux_start(t, dir, cmd, all));
 }
 
-void quit(tmuxrun &t)
-{
-    tmux_keys(t, {"C-q"});
-    if (tmux_waitfor(t, "Return to DOS (Y/N)?", 2000)) tmux_keys(t, {"y"});
-    EXPECT_TRUE(tmux_waitfor(t, "EXIT=0")) << tmux_screen(t);
-    tmux_stop(t);
-}
-
 } // namespace
 
 TEST(e2e_mend_files, g_of_a_cut_database_names_only_records_of_that_file)
@@ -95,7 +85,7 @@ TEST(e2e_mend_files, g_of_a_cut_database_names_only_records_of_that_file)
     dbfix::spill(dir + "/CUT.DIR", whole.substr(0, third + 7)); // inside F0002's name
     tmuxrun t;
     start(t, dir, "", "'*' DB.DIR");
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"g"});
     ASSERT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
     tmux_keys(t, {"CUT", "Enter"});
@@ -108,8 +98,8 @@ TEST(e2e_mend_files, g_of_a_cut_database_names_only_records_of_that_file)
     for (const char *old : {"COMMAND", "TOOLS", "ARCE", "ROGUE", "SAVE1", "WORK", "GAMES"})
         EXPECT_EQ(screen.find(old), std::string::npos) << old << "\n" << screen;
     tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
-    quit(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
+    e2e_quit(t);
 }
 
 // With the file-size limit under the database's size, W fails with the
@@ -124,7 +114,7 @@ TEST(e2e_mend_files, a_save_over_the_file_size_limit_keeps_the_previous_database
     dbfix::spill(dir + "/DB.DIR", previous);
     tmuxrun t;
     start(t, dir, "ulimit -f 8; ", "'*' DB.DIR");
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"w"});
     ASSERT_TRUE(tmux_waitfor(t, "Name of output file (default DB.DIR):")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
@@ -132,10 +122,10 @@ TEST(e2e_mend_files, a_save_over_the_file_size_limit_keeps_the_previous_database
     std::string screen = tmux_screen(t);
     EXPECT_LT(screen.find("Old file renamed DB.BAK"), screen.find("Error writing file")) << screen;
     tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), previous);
     EXPECT_EQ(listing(dir), (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));
-    quit(t);
+    e2e_quit(t);
 }
 
 // The configuration file is a link into a dotfiles folder whose target is no
@@ -161,14 +151,14 @@ TEST(e2e_mend_files, a_configuration_saved_through_a_link_keeps_the_link)
     tmux_keys(t, {"y"});
     ASSERT_TRUE(tmux_waitfor(t, "Enter configuration file name")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     struct stat st;
     ASSERT_EQ(lstat((dir + "/ZORVELIN.CNF").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(std::filesystem::read_symlink(dir + "/ZORVELIN.CNF").string(), "dots/zorvelin.cnf");
     EXPECT_EQ(dbfix::slurp(dir + "/dots/zorvelin.cnf"), defaults);
     EXPECT_EQ(listing(dir + "/dots"), (std::set<std::string>{"zorvelin.cnf"}));
-    quit(t);
+    e2e_quit(t);
 }
 
 // A FIFO with no writer as the configuration file, the database and drive
@@ -191,7 +181,7 @@ TEST(e2e_mend_files, fifos_as_configuration_database_and_drive_answer_at_once)
     start(t, dir, "", "'*' PIPE.DIR", {{"ZORVDRIVES", "A=" + dir + "/pipe.img;B="}});
     ASSERT_TRUE(tmux_waitfor(t, "File PIPE.DIR not found", 1500)) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"a"});
     ASSERT_TRUE(tmux_waitfor(t, "Hit SPACE bar to read next disk from drive A")) << tmux_screen(t);
     tmux_keys(t, {"Space"});
@@ -202,11 +192,11 @@ TEST(e2e_mend_files, fifos_as_configuration_database_and_drive_answer_at_once)
     tmux_keys(t, {"C-c"});
     ASSERT_TRUE(tmux_waitfor(t, "Y or N answer required:", 1500)) << tmux_screen(t);
     tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt, 3000)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt, 3000)) << tmux_screen(t);
     for (const char *f : {"PIPE.CNF", "PIPE.DIR", "pipe.img"}) {
         struct stat st;
         ASSERT_EQ(lstat((dir + "/" + f).c_str(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << f;
     }
-    quit(t);
+    e2e_quit(t);
 }

@@ -10,49 +10,13 @@
 #include <vector>
 
 #include "tests/catalog/dbfix.h"
-#include "tests/config/conffix.h"
 #include "tests/fixtures/images.h"
+#include "tests/harness/e2e.h"
 #include "tests/harness/session.h"
-#include "tests/harness/tmux.h"
+#include "tests/support/dbimage.h"
 
 namespace
 {
-
-const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
-constexpr size_t maxfiles_word = 0;
-
-// The default settings saved in dir with the file limit changed.
-void writeconfig(const std::string &dir, uint16_t maxfiles)
-{
-    conffix::savedefaults(dir);
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
-    ASSERT_EQ(data.size(), 185u);
-    data[conffix::wordsat + maxfiles_word] = static_cast<char>(maxfiles & 0xFF);
-    data[conffix::wordsat + maxfiles_word + 1] = static_cast<char>(maxfiles >> 8);
-    dbfix::spill(dir + "/ZORVELIN.CNF", data);
-}
-
-void start(tmuxrun &t, const std::string &dir, const std::string &drives)
-{
-    std::string cmd = std::string(ZORV_BINARY) + "; echo \"EXIT=$?\"; sleep 60";
-    // The harness unsets the other variables (COMSPEC, SHELL, ZORVDIR, ZORVHEAP).
-    ASSERT_TRUE(tmux_start(t, dir, cmd,
-                           {{"ZORVCLOCK", "1990-06-03 08:00:00"},
-                            {"ZORVCNF", "C:"},
-                            {"ZORVDRIVES", drives},
-                            {"ZORVPRN", dir + "/printer.txt"}}));
-    ASSERT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
-    tmux_keys(t, {"Escape"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
-}
-
-void quit(tmuxrun &t)
-{
-    tmux_keys(t, {"C-q"});
-    if (tmux_waitfor(t, "Return to DOS (Y/N)?", 2000)) tmux_keys(t, {"y"});
-    EXPECT_TRUE(tmux_waitfor(t, "EXIT=0")) << tmux_screen(t);
-    tmux_stop(t);
-}
 
 size_t occurrences(const std::string &screen, const std::string &text)
 {
@@ -79,69 +43,6 @@ void save(tmuxrun &t)
     ASSERT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
 }
 
-// A database file read by its layout: the disk records, the subdirectory
-// entries and each file record's 25 fixed bytes.
-struct dbread {
-    struct vol {
-        std::string name;
-        uint16_t files, subdirs;
-    };
-    std::vector<vol> disks;
-    std::vector<uint16_t> subdisk; // owner of each entry, the root's included
-    std::vector<std::string> records;
-    std::vector<uint16_t> recdisk;
-    bool whole = false;
-};
-
-dbread readdb(const std::string &data)
-{
-    dbread db;
-    size_t at = 0;
-    auto line = [&](std::string *s) {
-        size_t lf = data.find('\n', at);
-        if (lf == std::string::npos) return false;
-        *s = data.substr(at, lf - at);
-        at = lf + 1;
-        return true;
-    };
-    auto w16at = [&](size_t p) {
-        return static_cast<uint16_t>(static_cast<uint8_t>(data[p]) |
-                                     static_cast<uint8_t>(data[p + 1]) << 8);
-    };
-    auto w16 = [&]() {
-        uint16_t v = w16at(at);
-        at += 2;
-        return v;
-    };
-    auto text = [&]() {
-        std::string s;
-        return at < data.size() && (data[at++] != 'C' || line(&s));
-    };
-    std::string magic, version;
-    if (!line(&magic) || magic != "ZORVELIN" || !line(&version) || data.size() < at + 6) return db;
-    uint16_t nv = w16(), ns = w16(), nf = w16();
-    for (uint16_t i = 0; i < nv; i++) {
-        if (at + 26 > data.size()) return db;
-        // name 11, total 4, free 4, files, subdirs, indexed, bootable
-        db.disks.push_back({data.substr(at, 11), w16at(at + 19), w16at(at + 21)});
-        at += 26;
-    }
-    for (uint16_t i = 0; i < ns; i++) {
-        std::string path;
-        db.subdisk.push_back(w16());
-        if (!line(&path)) return db;
-    }
-    for (uint16_t i = 0; i < nf; i++) {
-        if (at + 25 > data.size()) return db;
-        db.records.push_back(data.substr(at, 25));
-        db.recdisk.push_back(w16at(at + 21) & 0x7FFF);
-        at += 25; // name 9, ext 4, date, time, size 4, disk, sub
-        if (!text() || !text()) return db;
-    }
-    db.whole = at == data.size();
-    return db;
-}
-
 } // namespace
 
 // maxfiles 9 and a disk of 10 files: the first reading holds 8 records; the
@@ -150,7 +51,7 @@ dbread readdb(const std::string &data)
 TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
 {
     std::string dir = scratchdir("e2e-mend-full-replace");
-    writeconfig(dir, 9);
+    ASSERT_TRUE(e2e_settings(dir, {}, {{e2e_maxfiles_word, 9}}));
     std::string img = fx::mkimage(dir, "full.img", "360K");
     ASSERT_FALSE(img.empty());
     ASSERT_TRUE(fx::label(img, "FULL"));
@@ -158,19 +59,19 @@ TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
     for (int i = 1; i <= 9; i++)
         ASSERT_TRUE(fx::put(img, "F" + std::to_string(i) + ".TXT", "f"));
     tmuxrun t;
-    start(t, dir, "A=" + img);
+    ASSERT_TRUE(e2e_start(t, dir, {{"ZORVDRIVES", "A=" + img}})) << tmux_screen(t);
     tmux_keys(t, {"a", "Space"});
     ASSERT_TRUE(tmux_waitfor(t, "Reached limit of 9 files - hit any key")) << tmux_screen(t);
     tmux_keys(t, {"k"});
     ASSERT_TRUE(tmux_waitafter(t, "Reached limit of 9 files", "any other key if done:"))
         << tmux_screen(t);
     tmux_keys(t, {"x"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     save(t);
     std::string first = dbfix::slurp(dir + "/ZORVELIN.DIR");
-    dbread before = readdb(first);
+    dbimage before = dbimage_read(first);
     ASSERT_TRUE(before.whole) << "the first save reads back";
-    ASSERT_EQ(before.records.size(), 8u);
+    ASSERT_EQ(before.files.size(), 8u);
     // The second save must make the file anew.
     ASSERT_EQ(fx::run("rm -f " + fx::q(dir + "/ZORVELIN.DIR") + " " + fx::q(dir + "/ZORVELIN.BAK")),
               0);
@@ -188,19 +89,22 @@ TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
         << tmux_screen(t);
     EXPECT_EQ(tmux_screen(t).find("FULL        replaced"), std::string::npos);
     tmux_keys(t, {"k"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"d"});
     ASSERT_TRUE(tmux_waitfor(t, "         8  files          (9 max)")) << tmux_screen(t);
     save(t);
-    quit(t);
+    e2e_quit(t);
 
     std::string second = dbfix::slurp(dir + "/ZORVELIN.DIR");
-    dbread after = readdb(second);
+    dbimage after = dbimage_read(second);
     ASSERT_TRUE(after.whole);
     ASSERT_EQ(after.disks.size(), 1u);
     EXPECT_EQ(after.disks[0].name, "FULL       ");
     EXPECT_EQ(after.disks[0].files, 8);
-    EXPECT_EQ(after.records, before.records) << "all 8 old records, byte for byte";
+    ASSERT_EQ(after.files.size(), before.files.size());
+    for (size_t i = 0; i < after.files.size(); i++)
+        EXPECT_EQ(after.files[i].raw, before.files[i].raw)
+            << "old record " << i << ", byte for byte";
     EXPECT_EQ(second, first);
 }
 
@@ -210,7 +114,7 @@ TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
 TEST(e2e_mend, counts_at_the_file_limit_agree_everywhere)
 {
     std::string dir = scratchdir("e2e-mend-full-counts");
-    writeconfig(dir, 4);
+    ASSERT_TRUE(e2e_settings(dir, {}, {{e2e_maxfiles_word, 4}}));
     std::string filler = fx::mkimage(dir, "filler.img", "360K");
     std::string wrap = fx::mkimage(dir, "wrap.img", "360K");
     ASSERT_FALSE(filler.empty() || wrap.empty());
@@ -218,7 +122,7 @@ TEST(e2e_mend, counts_at_the_file_limit_agree_everywhere)
     ASSERT_TRUE(fx::put(filler, "F1.TXT", "1") && fx::put(filler, "F2.TXT", "2"));
     ASSERT_TRUE(fx::mkdir(wrap, "SUB1") && fx::mkdir(wrap, "SUB2"));
     tmuxrun t;
-    start(t, dir, "A=" + filler + "," + wrap);
+    ASSERT_TRUE(e2e_start(t, dir, {{"ZORVDRIVES", "A=" + filler + "," + wrap}})) << tmux_screen(t);
     ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"F12", "Space"}); // the changer's next image
     for (size_t n = 1; n <= 2; n++) {
@@ -227,7 +131,7 @@ TEST(e2e_mend, counts_at_the_file_limit_agree_everywhere)
     }
     ASSERT_TRUE(waitcount(t, "any other key if done:", 2)) << tmux_screen(t);
     tmux_keys(t, {"x"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"d"});
     ASSERT_TRUE(tmux_waitfor(t, "         3  files          (4 max)")) << tmux_screen(t);
     EXPECT_TRUE(tmux_waitfor(t, "         2  subdirectories")) << tmux_screen(t);
@@ -242,25 +146,24 @@ TEST(e2e_mend, counts_at_the_file_limit_agree_everywhere)
     EXPECT_NE(row.find("        0        1     6/ 3/90      N"), std::string::npos) << row;
     EXPECT_EQ(screen.find("65535"), std::string::npos) << screen;
     tmux_keys(t, {"Space"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     save(t);
-    quit(t);
+    e2e_quit(t);
 
-    dbread db = readdb(dbfix::slurp(dir + "/ZORVELIN.DIR"));
+    dbimage db = dbimage_read(dbfix::slurp(dir + "/ZORVELIN.DIR"));
     ASSERT_TRUE(db.whole);
     ASSERT_EQ(db.disks.size(), 2u);
     EXPECT_EQ(db.disks[1].name, "WRAP       ");
     for (size_t k = 0; k < db.disks.size(); k++) {
         SCOPED_TRACE(db.disks[k].name);
         uint16_t files = 0, subdirs = 0;
-        for (size_t i = 0; i < db.records.size(); i++) {
-            const std::string &r = db.records[i];
-            bool dirid = r[0] == '\0' && r.compare(9, 3, "ID\0", 3) == 0 &&
-                         (r[24] != '\0' || r[23] != '\0'); // a subdirectory's ID record
-            if (db.recdisk[i] == k && !dirid) files++;
+        for (const dbimage::file &f : db.files) {
+            bool dirid =
+                f.name.empty() && f.ext == "ID" && f.sub != 0; // a subdirectory's ID record
+            if (f.disk == k && !dirid) files++;
         }
-        for (size_t j = 1; j < db.subdisk.size(); j++)
-            if (db.subdisk[j] == k) subdirs++;
+        for (size_t j = 1; j < db.subs.size(); j++)
+            if (db.subs[j].disk == k) subdirs++;
         EXPECT_EQ(db.disks[k].files, files);
         EXPECT_EQ(db.disks[k].subdirs, subdirs);
     }

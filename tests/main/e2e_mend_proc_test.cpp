@@ -17,13 +17,12 @@
 #include "tests/config/conffix.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 #include "tests/support/files.h"
 
 namespace
 {
 
-const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
 const std::string menutop =
     "Options: A - Add disks (^A add dummy entries) O - change cOnfiguration info";
 using envlist = std::vector<std::pair<std::string, std::string>>;
@@ -56,7 +55,7 @@ void tomenu(tmuxrun &t)
     tmux_keys(t, {"n"});
     ASSERT_TRUE(tmux_waitfor(t, "Do you want to save configuration info? N"));
     tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
 }
 
 // After the program: a cooked, echoing terminal on the main screen.
@@ -152,14 +151,14 @@ TEST(e2e_mend_proc, a_save_past_the_file_size_limit_keeps_the_database_and_no_te
     conffix::savedefaults(dir);
     // ulimit -f counts 512-byte blocks in sh: 16 blocks, 8 KiB.
     ASSERT_TRUE(tmux_start(t, dir, wrapper(dir, "ulimit -f 16", "\\* BIG.DIR"), baseenv()));
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"w"});
     ASSERT_TRUE(tmux_waitfor(t, "Name of output file (default")) << tmux_screen(t);
     tmux_keys(t, {"Enter"}); // .BAK files are on by default
     ASSERT_TRUE(tmux_waitfor(t, "Old file renamed BIG.BAK")) << tmux_screen(t);
     ASSERT_TRUE(tmux_waitfor(t, "Error writing file")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     // Back at the menu, the previous database is under its name again.
     EXPECT_EQ(dbfix::slurp(dir + "/BIG.DIR"), db);
     EXPECT_TRUE(named(dir, ".zorvtmp-").empty());
@@ -204,7 +203,7 @@ TEST(e2e_mend_proc, a_shell_that_stops_itself_returns_to_the_menu)
         }
         ASSERT_TRUE(tmux_waitfor(t, menutop)) << tmux_screen(t);
         EXPECT_TRUE(support::fileexists(dir + "/started.txt"));
-        EXPECT_TRUE(tmux_waitfor(t, prompt));
+        EXPECT_TRUE(tmux_waitfor(t, e2e_prompt));
         EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "1");
         // The menu reads keys again: the terminal is the program's.
         tmux_keys(t, {"d"});
@@ -278,7 +277,7 @@ TEST(e2e_mend_proc, no_subdirectories_asked_for_gives_one)
     tmux_keys(t, {"n"});
     ASSERT_TRUE(tmux_waitfor(t, "Do you want to save configuration info? N"));
     tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     EXPECT_EQ(tmux_screen(t).find("Not enough memory"), std::string::npos);
     tmux_keys(t, {"d"});
     ASSERT_TRUE(tmux_waitfor(t, "subdirectories (1 max)")) << tmux_screen(t);

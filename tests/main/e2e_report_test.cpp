@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "tests/catalog/dbfix.h"
-#include "tests/config/conffix.h"
 #include "tests/fixtures/images.h"
+#include "tests/harness/e2e.h"
 #include "tests/harness/session.h"
 #include "tests/report/findexample.h"
-#include "tests/harness/tmux.h"
+#include "tests/support/dbimage.h"
 
 namespace
 {
-
-const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
 
 uint16_t dosdate(int y, int m, int d)
 {
@@ -58,52 +56,6 @@ std::string dbfile(const std::vector<dbfix::vol> &vols, const std::vector<dbfix:
         out.text(f.category);
     }
     return out.b;
-}
-
-// The default settings saved in dir as ZORVELIN.CNF, then the flag and word
-// changes given (offsets relative to the flags and the words).
-void writeconfig(const std::string &dir, const std::vector<std::pair<size_t, char>> &flags = {},
-                 const std::vector<std::pair<size_t, uint16_t>> &words = {})
-{
-    conffix::savedefaults(dir);
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
-    ASSERT_EQ(data.size(), 185u);
-    for (auto [at, c] : flags)
-        data[conffix::flagsat + at] = c;
-    for (auto [at, w] : words) {
-        data[conffix::wordsat + at] = static_cast<char>(w & 0xFF);
-        data[conffix::wordsat + at + 1] = static_cast<char>(w >> 8);
-    }
-    dbfix::spill(dir + "/ZORVELIN.CNF", data);
-}
-
-constexpr size_t arcinfo_flag = 4;
-constexpr size_t prlines_word = 8, lmargin_word = 12;
-
-// The program in dir with ZORVCNF naming dir's configuration file; dbarg is
-// the database argument ("" for none: the start-up load question is left).
-void start(tmuxrun &t, const std::string &dir, const std::string &clock,
-           std::vector<std::pair<std::string, std::string>> env, const std::string &dbarg = "")
-{
-    env.push_back({"ZORVCLOCK", clock});
-    env.push_back({"ZORVCNF", "C:"});
-    std::string cmd = std::string(ZORV_BINARY) + (dbarg.empty() ? "" : " '*' " + fx::q(dbarg)) +
-                      "; echo \"EXIT=$?\"; sleep 60";
-    ASSERT_TRUE(tmux_start(t, dir, cmd, env));
-    if (dbarg.empty()) {
-        ASSERT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
-        tmux_keys(t, {"Escape"});
-    }
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
-}
-
-// ^Q, and Yes when the catalogue was not saved.
-void quit(tmuxrun &t)
-{
-    tmux_keys(t, {"C-q"});
-    if (tmux_waitfor(t, "Return to DOS (Y/N)?", 2000)) tmux_keys(t, {"y"});
-    EXPECT_TRUE(tmux_waitfor(t, "EXIT=0")) << tmux_screen(t);
-    tmux_stop(t);
 }
 
 // Rows first..last of the screen.
@@ -159,12 +111,14 @@ TEST(e2e_report, find_lists_the_indexed_disk_as_in_the_manual)
     std::string dir = scratchdir("e2e-find-golden");
     std::string img = systemdisk(dir);
     ASSERT_FALSE(img.empty());
-    writeconfig(dir, {{arcinfo_flag, 'Y'}});
+    ASSERT_TRUE(e2e_settings(dir, {{e2e_arcinfo_flag, 'Y'}}));
     tmuxrun t;
-    start(t, dir, "1988-12-03 09:05:00", {{"ZORVDRIVES", "A=" + img}});
+    ASSERT_TRUE(
+        e2e_start(t, dir, {{"ZORVCLOCK", "1988-12-03 09:05:00"}, {"ZORVDRIVES", "A=" + img}}))
+        << tmux_screen(t);
     ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"f"});
     ASSERT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
@@ -172,8 +126,8 @@ TEST(e2e_report, find_lists_the_indexed_disk_as_in_the_manual)
     const std::vector<std::string> &want = findexample;
     EXPECT_EQ(rows(tmux_screen(t), 0, 8), want) << tmux_screen(t);
     tmux_keys(t, {"Space"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt));
-    quit(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt));
+    e2e_quit(t);
 }
 
 // ^V at 9:05 on 3 March 1988 over a loaded database of GAMES and SYSTEM.
@@ -181,7 +135,7 @@ TEST(e2e_report, find_lists_the_indexed_disk_as_in_the_manual)
 TEST(e2e_report, quick_volume_listing_as_in_the_manual)
 {
     std::string dir = scratchdir("e2e-vol-golden");
-    writeconfig(dir);
+    ASSERT_TRUE(e2e_settings(dir));
     std::vector<dbfix::vol> vols = {
         {"SYSTEM     ", 30720, 8192, 42, 3, dosdate(1988, 3, 1), 'Y'},
         {"GAMES      ", 20480, 4096, 118, 0, dosdate(1987, 12, 24), 'N'},
@@ -192,7 +146,8 @@ TEST(e2e_report, quick_volume_listing_as_in_the_manual)
     };
     dbfix::spill(dir + "/GOLDEN.DIR", dbfile(vols, {}, files));
     tmuxrun t;
-    start(t, dir, "1988-03-03 09:05:00", {}, "C:GOLDEN.DIR");
+    ASSERT_TRUE(e2e_start(t, dir, {{"ZORVCLOCK", "1988-03-03 09:05:00"}}, "'*' C:GOLDEN.DIR"))
+        << tmux_screen(t);
     tmux_keys(t, {"C-v"});
     ASSERT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
     std::vector<std::string> want = {
@@ -204,8 +159,8 @@ TEST(e2e_report, quick_volume_listing_as_in_the_manual)
     };
     EXPECT_EQ(rows(tmux_screen(t), 0, 4), want) << tmux_screen(t);
     tmux_keys(t, {"Space"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt));
-    quit(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt));
+    e2e_quit(t);
 }
 
 namespace
@@ -254,12 +209,14 @@ TEST(e2e_report, print_to_a_disk_file_with_headers_over_several_pages)
     std::string dir = scratchdir("e2e-print-file");
     std::string img = workdisk(dir);
     ASSERT_FALSE(img.empty());
-    writeconfig(dir, {}, {{prlines_word, 10}, {lmargin_word, 3}});
+    ASSERT_TRUE(e2e_settings(dir, {}, {{e2e_prlines_word, 10}, {e2e_lmargin_word, 3}}));
     tmuxrun t;
-    start(t, dir, "1990-06-01 14:30:00", {{"ZORVDRIVES", "A=" + img}});
+    ASSERT_TRUE(
+        e2e_start(t, dir, {{"ZORVCLOCK", "1990-06-01 14:30:00"}, {"ZORVDRIVES", "A=" + img}}))
+        << tmux_screen(t);
     ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt));
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt));
     tmux_keys(t, {"p", "Enter"});
     ASSERT_TRUE(tmux_waitfor(t, "RETURN for unsorted")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
@@ -272,8 +229,8 @@ TEST(e2e_report, print_to_a_disk_file_with_headers_over_several_pages)
     ASSERT_TRUE(tmux_waitfor(t, "Do you want left margin allowance in disk file? (Y/N)"))
         << tmux_screen(t);
     tmux_keys(t, {"y"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
-    quit(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
+    e2e_quit(t);
 
     std::string data = dbfix::slurp(dir + "/OUT.TXT");
     ASSERT_FALSE(data.empty());
@@ -337,16 +294,16 @@ std::string shareddb(const std::string &dir)
 std::string report(const std::string &name, const std::vector<std::string> &keys)
 {
     std::string dir = scratchdir(name);
-    writeconfig(dir);
+    EXPECT_TRUE(e2e_settings(dir));
     std::string db = shareddb(dir);
     tmuxrun t;
-    start(t, dir, "1990-06-03 08:00:00", {}, db);
+    EXPECT_TRUE(e2e_start(t, dir, {}, "'*' " + fx::q(db))) << tmux_screen(t);
     tmux_keys(t, keys);
     EXPECT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
     std::string screen = tmux_screen(t);
     tmux_keys(t, {"Space"});
-    EXPECT_TRUE(tmux_waitfor(t, prompt));
-    quit(t);
+    EXPECT_TRUE(tmux_waitfor(t, e2e_prompt));
+    e2e_quit(t);
     return screen;
 }
 
@@ -362,10 +319,10 @@ bool has(const std::string &screen, const std::string &s)
 TEST(e2e_report, export_file_reads_back_with_the_csv_module)
 {
     std::string dir = scratchdir("e2e-export");
-    writeconfig(dir);
+    ASSERT_TRUE(e2e_settings(dir));
     std::string db = shareddb(dir);
     tmuxrun t;
-    start(t, dir, "1990-06-03 08:00:00", {}, db);
+    ASSERT_TRUE(e2e_start(t, dir, {}, "'*' " + fx::q(db))) << tmux_screen(t);
     tmux_keys(t, {"p", "Enter"});
     ASSERT_TRUE(tmux_waitfor(t, "RETURN for unsorted")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
@@ -375,8 +332,8 @@ TEST(e2e_report, export_file_reads_back_with_the_csv_module)
     tmux_keys(t, {","});
     ASSERT_TRUE(tmux_waitfor(t, "Enter disk file name:")) << tmux_screen(t);
     tmux_keys(t, {"OUT.CSV", "Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
-    quit(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
+    e2e_quit(t);
 
     std::string data = dbfix::slurp(dir + "/OUT.CSV");
     ASSERT_FALSE(data.empty());
@@ -405,12 +362,13 @@ TEST(e2e_report, print_to_the_printer_sink)
     for (bool piped : {false, true}) {
         SCOPED_TRACE(piped ? "|command" : "file");
         std::string dir = scratchdir(piped ? "e2e-prn-pipe" : "e2e-prn-file");
-        writeconfig(dir);
+        ASSERT_TRUE(e2e_settings(dir));
         std::string db = shareddb(dir);
         std::string sink = dir + "/printed.txt";
         tmuxrun t;
-        start(t, dir, "1990-06-03 08:00:00", {{"ZORVPRN", piped ? "|cat >> " + fx::q(sink) : sink}},
-              db);
+        ASSERT_TRUE(e2e_start(t, dir, {{"ZORVPRN", piped ? "|cat >> " + fx::q(sink) : sink}},
+                              "'*' " + fx::q(db)))
+            << tmux_screen(t);
         tmux_keys(t, {"p", "Enter"});
         ASSERT_TRUE(tmux_waitfor(t, "RETURN for unsorted")) << tmux_screen(t);
         tmux_keys(t, {"1", "Enter"});
@@ -422,8 +380,8 @@ TEST(e2e_report, print_to_the_printer_sink)
         tmux_keys(t, {"Enter"});
         ASSERT_TRUE(tmux_waitfor(t, "Ready printer - hit any key")) << tmux_screen(t);
         tmux_keys(t, {"Space"});
-        ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
-        quit(t);
+        ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
+        e2e_quit(t);
         std::string data = dbfix::slurp(sink);
         ASSERT_FALSE(data.empty());
         EXPECT_EQ(data.rfind("        SHARED.DIR Listing  8:00  June 3, 1990", 0), 0u) << data;
@@ -486,62 +444,6 @@ TEST(e2e_report, duplicates_uniques_and_backups)
     EXPECT_FALSE(has(bak, "OTHER")) << bak << "not on WORK";
 }
 
-namespace
-{
-
-// A database file as its layout gives it: the disks, the subdirectory
-// paths, and per file record its name, extension and texts.
-struct dbrecord {
-    std::string name, ext;
-    bool hascomment = false, hascategory = false;
-    std::string comment, category;
-};
-
-std::vector<dbrecord> readdbfile(const std::string &data, size_t *disks)
-{
-    std::vector<dbrecord> out;
-    size_t at = 0;
-    auto line = [&](std::string *s) {
-        size_t lf = data.find('\n', at);
-        if (lf == std::string::npos) return false;
-        *s = data.substr(at, lf - at);
-        at = lf + 1;
-        return true;
-    };
-    auto w16 = [&]() {
-        uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(data[at]) |
-                                           static_cast<uint8_t>(data[at + 1]) << 8);
-        at += 2;
-        return v;
-    };
-    auto text = [&](bool *has, std::string *s) {
-        char marker = data[at++];
-        *has = marker == 'C';
-        return !*has || line(s);
-    };
-    std::string magic, version;
-    if (!line(&magic) || magic != "ZORVELIN" || !line(&version)) return out;
-    uint16_t nv = w16(), ns = w16(), nf = w16();
-    *disks = nv;
-    at += 26u * nv; // name 11, total 4, free 4, files, subdirs, indexed, bootable
-    for (uint16_t i = 0; i < ns; i++) {
-        std::string path;
-        w16();
-        if (!line(&path)) return out;
-    }
-    for (uint16_t i = 0; i < nf && at + 25 <= data.size(); i++) {
-        dbrecord r;
-        r.name = std::string(data.c_str() + at);
-        r.ext = std::string(data.c_str() + at + 9);
-        at += 25; // name 9, ext 4, date, time, size 4, disk, sub
-        if (!text(&r.hascomment, &r.comment) || !text(&r.hascategory, &r.category)) break;
-        out.push_back(r);
-    }
-    return out;
-}
-
-} // namespace
-
 // C on a freshly indexed disk: a comment and a category typed, another
 // comment with two categories from Alt+letter; W saves them, and after a
 // restart with that database P prints them beside their files.
@@ -553,12 +455,12 @@ TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
     ASSERT_TRUE(fx::label(img, "NOTES"));
     for (const char *f : {"A.TXT", "B.TXT", "C.TXT"})
         ASSERT_TRUE(fx::put(img, f, "text\r\n", "1990-01-02 03:04:06"));
-    writeconfig(dir);
+    ASSERT_TRUE(e2e_settings(dir));
     tmuxrun t;
-    start(t, dir, "1990-06-03 08:00:00", {{"ZORVDRIVES", "A=" + img}});
+    ASSERT_TRUE(e2e_start(t, dir, {{"ZORVDRIVES", "A=" + img}})) << tmux_screen(t);
     ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt));
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt));
     tmux_keys(t, {"c", "Enter"});
     ASSERT_TRUE(tmux_waitfor(t, "RETURN for unsorted")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
@@ -574,14 +476,15 @@ TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
     tmux_keys(t, {"F9"});
     ASSERT_TRUE(tmux_waitfor(t, "C.TXT")) << tmux_screen(t);
     tmux_keys(t, {"Not stored", "F10"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"w", "Enter"});
     ASSERT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
-    quit(t);
+    e2e_quit(t);
 
-    size_t disks = 0;
-    std::vector<dbrecord> recs = readdbfile(dbfix::slurp(dir + "/ZORVELIN.DIR"), &disks);
-    EXPECT_EQ(disks, 1u);
+    dbimage db = dbimage_read(dbfix::slurp(dir + "/ZORVELIN.DIR"));
+    EXPECT_TRUE(db.whole);
+    EXPECT_EQ(db.disks.size(), 1u);
+    const std::vector<dbimage::file> &recs = db.files;
     ASSERT_EQ(recs.size(), 4u);
     EXPECT_FALSE(recs[0].hascomment || recs[0].hascategory) << "the ID record was skipped";
     EXPECT_EQ(recs[1].name + "." + recs[1].ext, "A.TXT");
@@ -593,7 +496,8 @@ TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
     EXPECT_FALSE(recs[3].hascomment || recs[3].hascategory) << "F10 stores nothing";
 
     tmuxrun again;
-    start(again, dir, "1990-06-04 08:00:00", {}, "C:ZORVELIN.DIR");
+    ASSERT_TRUE(e2e_start(again, dir, {{"ZORVCLOCK", "1990-06-04 08:00:00"}}, "'*' C:ZORVELIN.DIR"))
+        << tmux_screen(again);
     tmux_keys(again, {"p", "Enter"});
     ASSERT_TRUE(tmux_waitfor(again, "RETURN for unsorted")) << tmux_screen(again);
     tmux_keys(again, {"Enter"});
@@ -603,8 +507,8 @@ TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
     tmux_keys(again, {"OUT.TXT", "Enter"});
     ASSERT_TRUE(tmux_waitfor(again, "Do you want headers in disk file? (Y/N)"));
     tmux_keys(again, {"n"});
-    ASSERT_TRUE(tmux_waitfor(again, prompt)) << tmux_screen(again);
-    quit(again);
+    ASSERT_TRUE(tmux_waitfor(again, e2e_prompt)) << tmux_screen(again);
+    e2e_quit(again);
     std::string out = dbfix::slurp(dir + "/OUT.TXT");
     EXPECT_NE(out.find("A        TXT       6   1/ 2/90   3:04:06  NOTES       Root  First file, "
                        "typed\r\n     (Mine)\r\n"),

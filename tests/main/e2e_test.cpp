@@ -9,12 +9,11 @@
 
 #include "tests/support/files.h"
 #include "tests/harness/session.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 
 namespace
 {
 
-const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
 const std::string menutop =
     "Options: A - Add disks (^A add dummy entries) O - change cOnfiguration info";
 
@@ -43,7 +42,7 @@ void tomenu(tmuxrun &t)
     tmux_keys(t, {"n"});
     ASSERT_TRUE(tmux_waitfor(t, "Do you want to save configuration info? N"));
     tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
 }
 
 // After the program: cooked, echoing terminal on the main screen, cursor on.
@@ -127,7 +126,7 @@ TEST(e2e, shell_runs_in_a_given_back_terminal_and_the_menu_returns)
     EXPECT_TRUE(stty_hasflag(modes, "echo")) << modes;
     tmux_keys(t, {"exit", "Enter"});
     ASSERT_TRUE(tmux_waitfor(t, menutop)) << tmux_screen(t);
-    EXPECT_TRUE(tmux_waitfor(t, prompt));
+    EXPECT_TRUE(tmux_waitfor(t, e2e_prompt));
     EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "1");
     tmux_keys(t, {"C-q"});
     expectgivenback(t);
