@@ -11,85 +11,11 @@
 
 #include "platform/cp437.h"
 #include "platform/video.h"
+#include "tests/platform/vtermfix.h"
 #include "tests/support/shell.h"
 
 namespace
 {
-
-// A terminal model: cursor addressing and moves, erase, SGR, UTF-8. Erased
-// cells take the attributes selected where the terminal has bce, the plain
-// default ones elsewhere.
-struct bceterm {
-    int rows, cols;
-    bool bce;
-    std::vector<char32_t> ch;
-    std::vector<std::string> sgr;
-    int row = 0, col = 0;
-    std::string cur = "\x1b[0m";
-
-    bceterm(int r, int c, bool b)
-        : rows(r), cols(c), bce(b), ch(size_t(r * c), U'?'), sgr(size_t(r * c), "garbage")
-    {
-    }
-
-    size_t at(int r, int c) const { return size_t(r * cols + c); }
-
-    void erase(size_t from, size_t to)
-    {
-        for (size_t i = from; i < to; i++) {
-            ch[i] = U' ';
-            sgr[i] = bce ? cur : "\x1b[0m";
-        }
-    }
-
-    void feed(const std::string &s)
-    {
-        for (size_t i = 0; i < s.size();) {
-            unsigned char c = static_cast<unsigned char>(s[i]);
-            if (c == 0x1b) {
-                i = escape(s, i);
-                continue;
-            }
-            char32_t u = c;
-            int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            if (len > 1) {
-                u = c & (0x3F >> (len - 1));
-                for (int k = 1; k < len; k++)
-                    u = u << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
-            }
-            i += size_t(len);
-            if (row < rows && col < cols) {
-                ch[at(row, col)] = u;
-                sgr[at(row, col)] = cur;
-            }
-            if (col < cols - 1) col++;
-        }
-    }
-
-    size_t escape(const std::string &s, size_t i)
-    {
-        size_t j = i + 2;
-        std::string params;
-        while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E))
-            params += s[j++];
-        char final = s[j];
-        int a = 0, b = 0;
-        if (sscanf(params.c_str(), "%d;%d", &a, &b) < 1) a = 0;
-        if (final == 'H') {
-            row = (a ? a : 1) - 1;
-            col = (b ? b : 1) - 1;
-        } else if (final == 'C') {
-            col = std::min(cols - 1, col + (a ? a : 1));
-        } else if (final == 'J' && a == 2) {
-            erase(0, ch.size());
-        } else if (final == 'K') {
-            erase(at(row, col), at(row, cols - 1) + 1);
-        } else if (final == 'm') {
-            cur = s.substr(i, j + 1 - i);
-        }
-        return j + 1;
-    }
-};
 
 std::vector<uint16_t> menu()
 {
@@ -117,18 +43,6 @@ rscreen view(const std::vector<uint16_t> &cells, bool mono, int cursor)
     s.mono = mono;
     s.cursor = cursor;
     return s;
-}
-
-void expectshown(const bceterm &t, const std::vector<uint16_t> &cells, bool mono)
-{
-    for (int r = 0; r < 25; r++)
-        for (int c = 0; c < ncols; c++) {
-            uint16_t cell = cells[size_t(r * ncols + c)];
-            uint8_t ch = static_cast<uint8_t>(cell & 0xFF), attr = static_cast<uint8_t>(cell >> 8);
-            char32_t want = ch == 0 || render_invisible(attr, mono) ? U' ' : cp437_to_unicode(ch);
-            ASSERT_EQ(t.ch[t.at(r, c)], want) << r << "," << c;
-            ASSERT_EQ(t.sgr[t.at(r, c)], render_sgr(attr, mono)) << r << "," << c;
-        }
 }
 
 // What terminfo says, asked through its own tool.
@@ -173,9 +87,9 @@ TEST(RenderBce, AFullDrawShowsTheScreenOnEitherKindAndLeavesOutErasedBlanksOnlyW
         ASSERT_EQ(r.bce, infocmpbce(c.term));
         std::string out;
         render(r, view(cells, c.mono, 24 * ncols + 9), out);
-        bceterm t(25, 80, r.bce);
+        vterm t(25, 80, r.bce, U'?', "garbage");
         t.feed(out);
-        expectshown(t, cells, c.mono);
+        expectshown(t, cells.data(), 25, c.mono);
         // Repainting every blank takes 2,000 bytes at least; with bce the
         // blanks in the erase's colours are not sent.
         if (r.bce)
@@ -188,7 +102,7 @@ TEST(RenderBce, AFullDrawShowsTheScreenOnEitherKindAndLeavesOutErasedBlanksOnlyW
         render(r, view(cells, c.mono, 24 * ncols + 10), out);
         EXPECT_EQ(out, "A");
         t.feed(out);
-        expectshown(t, cells, c.mono);
+        expectshown(t, cells.data(), 25, c.mono);
     }
 }
 
@@ -202,7 +116,7 @@ TEST(RenderBce, ChangesAfterFullDrawsKeepTheScreenRightOnEitherKind)
             renderer r;
             r.termrows = 25;
             r.bce = bce;
-            bceterm t(25, 80, bce);
+            vterm t(25, 80, bce, U'?', "garbage");
             for (int round = 0; round < 60; round++) {
                 int n = static_cast<int>(rng() % 120);
                 for (int i = 0; i < n; i++) {
@@ -214,7 +128,7 @@ TEST(RenderBce, ChangesAfterFullDrawsKeepTheScreenRightOnEitherKind)
                 std::string out;
                 render(r, view(cells, mono, static_cast<int>(rng() % 2000)), out);
                 t.feed(out);
-                expectshown(t, cells, mono);
+                expectshown(t, cells.data(), 25, mono);
             }
         }
 }

@@ -10,74 +10,10 @@
 
 #include "platform/cp437.h"
 #include "platform/video.h"
+#include "tests/platform/vtermfix.h"
 
 namespace
 {
-
-// Just enough of a terminal to replay what the renderer sends.
-struct vterm {
-    int rows, cols;
-    std::vector<char32_t> ch;
-    std::vector<std::string> sgr;
-    int row = 0, col = 0;
-    bool cursor = true;
-    std::string cur = "\x1b[0m";
-
-    vterm(int r, int c) : rows(r), cols(c), ch(size_t(r * c), U' '), sgr(size_t(r * c), "") {}
-
-    size_t at(int r, int c) const { return size_t(r * cols + c); }
-
-    void feed(const std::string &s)
-    {
-        for (size_t i = 0; i < s.size();) {
-            unsigned char c = static_cast<unsigned char>(s[i]);
-            if (c == 0x1b) {
-                i = escape(s, i);
-                continue;
-            }
-            char32_t u = c;
-            int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            if (len > 1) {
-                u = c & (0x3F >> (len - 1));
-                for (int k = 1; k < len; k++)
-                    u = u << 6 | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
-            }
-            i += size_t(len);
-            if (row < rows && col < cols) {
-                ch[at(row, col)] = u;
-                sgr[at(row, col)] = cur;
-            }
-            if (col < cols - 1) col++;
-        }
-    }
-    size_t escape(const std::string &s, size_t i)
-    {
-        size_t j = i + 2;
-        std::string params;
-        while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E))
-            params += s[j++];
-        char final = s[j];
-        std::string seq = s.substr(i, j + 1 - i);
-        int a = 0, b = 0;
-        if (sscanf(params.c_str(), "%d;%d", &a, &b) < 1) a = 0;
-        if (final == 'H') {
-            row = (a ? a : 1) - 1;
-            col = (b ? b : 1) - 1;
-        } else if (final == 'C') {
-            col += a ? a : 1;
-        } else if (final == 'J') {
-            std::fill(ch.begin(), ch.end(), U' ');
-        } else if (final == 'K') {
-            for (int c = col; c < cols; c++)
-                ch[at(row, c)] = U' ';
-        } else if (final == 'm') {
-            cur = seq;
-        } else if (params == "?25" && (final == 'h' || final == 'l')) {
-            cursor = final == 'h';
-        }
-        return j + 1;
-    }
-};
 
 struct screen {
     std::vector<uint16_t> cells = std::vector<uint16_t>(maxrows * ncols, 0x0720);
@@ -100,14 +36,7 @@ struct screen {
 
 void expectshown(const vterm &t, const screen &s, int rows, bool mono)
 {
-    for (int r = 0; r < rows; r++)
-        for (int c = 0; c < ncols; c++) {
-            uint16_t cell = s.cells[size_t(r * ncols + c)];
-            uint8_t ch = static_cast<uint8_t>(cell & 0xFF), attr = static_cast<uint8_t>(cell >> 8);
-            char32_t want = ch == 0 || render_invisible(attr, mono) ? U' ' : cp437_to_unicode(ch);
-            ASSERT_EQ(t.ch[t.at(r, c)], want) << r << "," << c;
-            ASSERT_EQ(t.sgr[t.at(r, c)], render_sgr(attr, mono)) << r << "," << c;
-        }
+    expectshown(t, s.cells.data(), rows, mono);
 }
 
 TEST(Render, FirstDrawPaintsTheScreenAndPlacesTheCursor)
