@@ -9,6 +9,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/arcread.h"
+#include "index/pkread.h"
 #include "index/label.h"
 #include "index/limits.h"
 #include "console/names.h"
@@ -88,7 +89,10 @@ int addfile(const dosdta &d, const char *spec)
     r.disk = cat.nv;
     r.sub = scan.cursub;
     if (takefile() || corelow()) return 1;
-    if (cfg.arcinfo && strcmp(r.ext, "ARC") == 0) return arcread(spec, d.name);
+    if (!cfg.arcinfo) return 0;
+    arckind kind = arc_kindof(r.ext);
+    if (kind == ak_arc) return arcread(spec, d.name);
+    if (kind != ak_none) return pkread(spec, d.name, kind);
     return 0;
 }
 
