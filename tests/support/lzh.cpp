@@ -18,8 +18,8 @@ std::string le(uint32_t v, int n)
 uint16_t crc16(const std::string &bytes)
 {
     uint16_t c = 0;
-    for (unsigned char b : bytes) {
-        c ^= b;
+    for (char ch : bytes) {
+        c ^= static_cast<uint8_t>(ch);
         for (int k = 0; k < 8; k++)
             c = static_cast<uint16_t>(c & 1 ? (c >> 1) ^ 0xA001 : c >> 1);
     }
@@ -29,8 +29,8 @@ uint16_t crc16(const std::string &bytes)
 uint8_t sum8(const std::string &bytes)
 {
     unsigned s = 0;
-    for (unsigned char b : bytes)
-        s += b;
+    for (char ch : bytes)
+        s += static_cast<uint8_t>(ch);
     return static_cast<uint8_t>(s);
 }
 
