@@ -19,9 +19,12 @@
 namespace
 {
 
-// The stream under libarchive and its read buffer.
+// The stream under libarchive, its read buffer, and how much the next read
+// asks for: little right after a seek (a ZIP's local header is all that is
+// wanted there), more with each read that follows.
 struct source {
     FILE *fp;
+    size_t chunk;
     char buf[16384];
 };
 
@@ -29,7 +32,8 @@ la_ssize_t readcb(struct archive *, void *data, const void **out)
 {
     source *s = static_cast<source *>(data);
     *out = s->buf;
-    size_t n = fread(s->buf, 1, sizeof s->buf, s->fp);
+    size_t n = fread(s->buf, 1, s->chunk, s->fp);
+    s->chunk = std::min(s->chunk * 2, sizeof s->buf);
     return ferror(s->fp) ? -1 : static_cast<la_ssize_t>(n);
 }
 
@@ -37,6 +41,7 @@ la_int64_t seekcb(struct archive *, void *data, la_int64_t off, int whence)
 {
     source *s = static_cast<source *>(data);
     if (fseeko(s->fp, static_cast<off_t>(off), whence) != 0) return ARCHIVE_FATAL;
+    s->chunk = 512;
     return static_cast<la_int64_t>(ftello(s->fp));
 }
 
@@ -198,7 +203,7 @@ arcstatus arclist(FILE *fp, arckind kind, unsigned most, arctake take, void *ctx
     struct archive *a = archive_read_new();
     if (!a) return al_bad;
     support(a, kind);
-    source *s = new source{fp, {}};
+    source *s = new source{fp, sizeof s->buf, {}};
     archive_read_set_seek_callback(a, seekcb);
     std::vector<member> ms;
     arcstatus st;
