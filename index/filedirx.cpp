@@ -77,7 +77,8 @@ void listfile(const char *name)
 }
 
 // Appends the record of a found file. Returns 1 when the directory's scan
-// must end here (a full table, low memory, or what arcread says), else 0.
+// must end here (a full table, low memory, or what arcread or pkread says),
+// else 0.
 int addfile(const dosdta &d, const char *spec)
 {
     filerec &r = cat.filetab[cat.nf];
