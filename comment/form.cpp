@@ -68,7 +68,9 @@ void showfile()
         curpos(47, 2, 1);
         putmsg("[", 1);
         puttext(cat.filetab[f.sub].name, 8);
-        putmsg(".ARC]", 1);
+        putmsg(".", 1);
+        puttext(cat.filetab[f.sub].ext, 3);
+        putmsg("]", 1);
     }
     clreol(1);
     showtext(15, 3, dirpath(f), room(15));

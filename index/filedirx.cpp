@@ -9,6 +9,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "index/arcread.h"
+#include "index/pkread.h"
 #include "index/label.h"
 #include "index/limits.h"
 #include "console/names.h"
@@ -76,7 +77,8 @@ void listfile(const char *name)
 }
 
 // Appends the record of a found file. Returns 1 when the directory's scan
-// must end here (a full table, low memory, or what arcread says), else 0.
+// must end here (a full table, low memory, or what arcread or pkread says),
+// else 0.
 int addfile(const dosdta &d, const char *spec)
 {
     filerec &r = cat.filetab[cat.nf];
@@ -88,7 +90,10 @@ int addfile(const dosdta &d, const char *spec)
     r.disk = cat.nv;
     r.sub = scan.cursub;
     if (takefile() || corelow()) return 1;
-    if (cfg.arcinfo && strcmp(r.ext, "ARC") == 0) return arcread(spec, d.name);
+    if (!cfg.arcinfo) return 0;
+    arckind kind = arc_kindof(r.ext);
+    if (kind == ak_arc) return arcread(spec, d.name);
+    if (kind != ak_none) return pkread(spec, d.name, kind);
     return 0;
 }
 

@@ -15,6 +15,8 @@ static const char usage[] =
     "  --help         this text\n"
     "  --version      the version\n"
     "Drives are mapped with ZORVDRIVES; see the README and zorvelin(1).\n"
+    "ZORVARCHIVES names the archives whose members are catalogued (default\n"
+    "ARC,ZIP,LZH; also LHA, 7Z, TAR; empty for none).\n"
     "Exit status 2: no terminal on standard input, or a ZORVHEAP or ZORVCLOCK\n"
     "value that cannot be read.\n";
 

@@ -3,6 +3,7 @@
 #include "platform/hostname.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "platform/cp437.h"
@@ -191,16 +192,22 @@ std::vector<std::string> dosnames(const std::vector<std::string> &sorted)
         cp = upper437(cp);
         if (valid83(cp) && taken.insert(cp).second) out[i] = cp;
     }
+    // The first tail number still worth trying for each base and extension:
+    // the names below it were taken when it passed them and stay taken, so
+    // a folder of many long names does not try every tail again.
+    std::map<std::string, int> nexttail;
     for (size_t i = 0; i < sorted.size(); i++) {
         if (!out[i].empty()) continue;
         std::string base, ext;
         aliasparts(sorted[i], &base, &ext);
-        for (int n = 1;; n++) {
+        int &from = nexttail[base + "." + ext];
+        for (int n = from > 0 ? from : 1;; n++) {
             std::string tail = "~" + std::to_string(n);
             std::string name = base.substr(0, 8 - tail.size()) + tail;
             if (!ext.empty()) name += "." + ext;
             if (taken.insert(name).second) {
                 out[i] = name;
+                from = n + 1;
                 break;
             }
         }

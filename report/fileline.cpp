@@ -41,14 +41,15 @@ static int isdup(const filerec &f)
     return strcmp(p.name, f.name) == 0 && strcmp(p.ext, f.ext) == 0;
 }
 
-// The volume, subdirectory and .ARC name columns, normal lines.
+// The volume, subdirectory and archive name columns, normal lines.
 static void tailfields(linebuf &b, const filerec &f)
 {
     if (cfg.prvol) lineadd(b, "  %-11s", volname(f));
     if (cfg.prsubdir) lineadd(b, " %s", pathof(f));
     if (cfg.prarcname && ismember(f)) {
         if (!cfg.prsubdir) lineadd(b, "  ");
-        lineadd(b, "[%s.ARC]", cat.filetab[f.sub].name);
+        const filerec &a = cat.filetab[f.sub];
+        lineadd(b, "[%s.%s]", a.name, a.ext);
     }
 }
 

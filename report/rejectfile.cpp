@@ -6,6 +6,7 @@
 #include "catalog/catalog.h"
 #include "catalog/wildmatch.h"
 #include "config/config.h"
+#include "platform/arclist.h"
 
 namespace
 {
@@ -22,6 +23,12 @@ bool textrejected(const char *pattern, const char *text)
     return pattern && wildmatch(pattern, text);
 }
 
+// An archive file: an .ARC file, or one of a kind ZORVARCHIVES names.
+bool isarchive(const filerec &f)
+{
+    return strcmp(f.ext, "ARC") == 0 || arc_kindof(f.ext) != ak_none;
+}
+
 // Options 1 to 10.
 bool failsselect(const filerec &f)
 {
@@ -35,7 +42,7 @@ bool failsselect(const filerec &f)
     if (on[7] && (f.size < sel.minsize || f.size > sel.maxsize)) return true;
     if (on[8] && isexception(f.name, f.ext)) return true;
     if (on[9] && (f.disk & arcmember)) return true;
-    if (on[10] && !(f.disk & arcmember) && strcmp(f.ext, "ARC") != 0) return true;
+    if (on[10] && !(f.disk & arcmember) && !isarchive(f)) return true;
     return false;
 }
 

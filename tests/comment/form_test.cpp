@@ -114,10 +114,13 @@ TEST(commentform, records_of_every_kind)
             .member("INNER", "DOC")
             .dir("\\DEEP\\ER")
             .file("ABCDEFGH", "TXT")
+            .file("BUNDLE", "ZIP", 300)
+            .member("INSIDE", "TXT")
             .done();
     };
     // Table order: 0 WORK's ID, 1 README, 2 GAME, 3 \UTIL's ID, 4 ZIP,
-    // 5 ARCS's ID, 6 PACK.ARC, 7 INNER.DOC, 8 \DEEP\ER's ID, 9 ABCDEFGH.TXT.
+    // 5 ARCS's ID, 6 PACK.ARC, 7 INNER.DOC, 8 \DEEP\ER's ID, 9 ABCDEFGH.TXT,
+    // 10 BUNDLE.ZIP, 11 INSIDE.TXT.
     struct {
         int skips;
         const char *row2, *row3;
@@ -129,6 +132,8 @@ TEST(commentform, records_of_every_kind)
         {7, "Disk id: ARCS        File name:   INNER.DOC    [PACK.ARC]", "Subdirectory:  Root"},
         {8, "Disk id: ARCS        File name:   .ID", "Subdirectory:  \\DEEP\\ER"},
         {9, "Disk id: ARCS        File name:   ABCDEFGH.TXT", "Subdirectory:  \\DEEP\\ER"},
+        {11, "Disk id: ARCS        File name:   INSIDE.TXT   [BUNDLE.ZIP]",
+         "Subdirectory:  \\DEEP\\ER"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.skips);

@@ -29,6 +29,7 @@ inline void setenvs(const std::string &drives)
     unsetenv("ZORVCNF");
     unsetenv("ZORVDIR");
     unsetenv("ZORVHEAP");
+    unsetenv("ZORVARCHIVES");
     unsetenv("COMSPEC");
     unsetenv("SHELL");
     drivemap_reset();

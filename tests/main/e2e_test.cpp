@@ -179,4 +179,5 @@ TEST(e2e, help_and_version)
     EXPECT_NE(support::readfile(out).find("3.37"), std::string::npos);
     ASSERT_EQ(system((std::string(ZORV_BINARY) + " --help >" + out + " </dev/null").c_str()), 0);
     EXPECT_NE(support::readfile(out).find("usage: zorvelin"), std::string::npos);
+    EXPECT_NE(support::readfile(out).find("ZORVARCHIVES"), std::string::npos);
 }

@@ -1,6 +1,6 @@
 // Adding a disk with the heap failing at each allocation in turn: the
 // readiness check, the label, the directory scan and its name lists, the
-// walk's buffers, the .ARC reader; afterwards the menu comes back and the
+// walk's buffers, the .ARC and .ZIP readers; afterwards the menu comes back and the
 // catalogue saved then reads back with the same counts.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/oom/oomfix.h"
+#include "tests/support/zipmake.h"
 
 using namespace oomfix;
 
@@ -27,6 +28,9 @@ class index_oom : public ::testing::Test
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         img = dataimage(dir);
         ASSERT_FALSE(img.empty());
+        ASSERT_TRUE(fx::put(img, "PACK.ZIP",
+                            support::ziparchive({{"A.TXT", "a", 1, 0, 0x58210000},
+                                                 {"B.TXT", "bb", 2, 0, 0x58210000}})));
         screenshot made = makefiles(dir, img);
         ASSERT_EQ(made.status, 0) << made.all();
         cnf = slurp(dir + "/ZORVELIN.CNF");
@@ -81,6 +85,8 @@ TEST_F(index_oom, every_failure_returns_to_the_menu_and_what_is_saved_reads_back
                           "Out of memory in routine zorvfl"};
     for (const char *m : msgs)
         EXPECT_NE(r.firstseen(m), 0) << m;
+    // The archives' streams are refused too, and the scan gives up the folder.
+    EXPECT_NE(r.firstseen("Unable to open A:\\PACK.ZIP"), 0);
     for (const faultrun &f : r.runs) {
         SCOPED_TRACE("allocation " + std::to_string(f.n));
         for (const char *m : msgs)

@@ -53,6 +53,9 @@ TEST(hostnames, valid_names_show_upper_cased_others_get_aliases)
         // Small accented letters are upper-cased as DOS does it; the capital came first.
         {{"CAF\xc3\x89", "caf\xc3\xa9", "na\xc3\xafve"}, {"CAF\x90", "CAF\x90~1", "NAIVE"}},
         {{"TOOLONGNAME", "A.B.C", "X."}, {"TOOLON~1", "AB~1.C", "X~1"}},
+        // A tail a plain name holds is passed over by every later alias.
+        {{"LONGNA~2", "long name a", "long name b", "long name c"},
+         {"LONGNA~2", "LONGNA~1", "LONGNA~3", "LONGNA~4"}},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.sorted[0]);
@@ -65,6 +68,14 @@ TEST(hostnames, valid_names_show_upper_cased_others_get_aliases)
     EXPECT_EQ(d[8], "FILENU~9");
     EXPECT_EQ(d[9], "FILEN~10");
     EXPECT_EQ(d[11], "FILEN~12");
+    // A folder of thousands of long names: each alias takes the next tail.
+    many.clear();
+    for (int i = 0; i < 3000; i++)
+        many.push_back("file number " + std::to_string(1000 + i));
+    d = dosnames(many);
+    EXPECT_EQ(d[998], "FILE~999");
+    EXPECT_EQ(d[999], "FIL~1000");
+    EXPECT_EQ(d[2999], "FIL~3000");
 }
 
 class hostdrive : public ::testing::Test

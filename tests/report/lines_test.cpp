@@ -3,6 +3,7 @@
 // duplicate mark, and export records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -97,6 +98,8 @@ TEST(buildline, file_and_id_record_lines)
          "COMMAND  COM    8192  SYSTEM      Root"},
         {"no size", [] { cfg.prsize = 0; }, command,
          "COMMAND  COM   3/17/87  12:00:00  SYSTEM      Root"},
+        {"member of a .ZIP file", [] { strcpy(cat.filetab[tools].ext, "ZIP"); }, grep,
+         "GREP     EXE    1534   5/30/88  22:14:06  SYSTEM      \\UTIL[TOOLS.ZIP]"},
         {"member without the subdirectory", [] { cfg.prsubdir = 0; }, grep,
          "GREP     EXE    1534   5/30/88  22:14:06  SYSTEM       [TOOLS.ARC]"},
         {"member without the .ARC name", [] { cfg.prarcname = 0; }, grep,

@@ -3,6 +3,9 @@
 // abandoned questions, the reuse mode, and the values released afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "tests/report/select_fix.h"
 #include "platform/heap.h"
 
@@ -151,6 +154,17 @@ TEST(getsel, selects_by_each_option)
          skipids},
         {"10 .ARC files and members", {"10", "Enter"}, "TOOLS.ARC ARCE.COM PKX.EXE"},
         {"9,10 the .ARC files themselves", {"9, 10", "Enter"}, "TOOLS.ARC"},
+        {"10 a .ZIP file and its members",
+         {"10", "Enter"},
+         "TOOLS.ZIP ARCE.COM PKX.EXE",
+         [] { strcpy(cat.filetab[6].ext, "ZIP"); }},
+        {"10 a .ZIP file when ZORVARCHIVES names only ARC: its members",
+         {"10", "Enter"},
+         "ARCE.COM PKX.EXE",
+         [] {
+             strcpy(cat.filetab[6].ext, "ZIP");
+             setenv("ZORVARCHIVES", "ARC", 1);
+         }},
         {"11 file names to reject",
          {"11", "Enter", "*.com", "Enter", "*", "Enter", "Enter"},
          "README.DOC NOTES.BAK TOOLS.ARC PKX.EXE BIG.DAT ROGUE.EXE SAVE1.DAT",

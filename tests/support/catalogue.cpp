@@ -85,7 +85,8 @@ disk &disk::file(const char *name, const char *ext, uint32_t size, uint16_t date
                  const char *comment, const char *category)
 {
     rec(name, ext, cursub, size, date, comment, category);
-    if (strcmp(ext, "ARC") == 0) lastarc = static_cast<uint16_t>(cat.nf - 1);
+    for (const char *kind : {"ARC", "ZIP", "LZH"})
+        if (strcmp(ext, kind) == 0) lastarc = static_cast<uint16_t>(cat.nf - 1);
     return *this;
 }
 

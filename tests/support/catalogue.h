@@ -49,8 +49,8 @@ struct disk {
     uint16_t firstnf = 0, firstns = 0;
 
     explicit disk(const char *label, uint32_t total = 362496, uint32_t free = 1024);
-    // A file of the current directory (an .ARC file becomes the archive that
-    // following members belong to).
+    // A file of the current directory (an .ARC, .ZIP or .LZH file becomes the
+    // archive that following members belong to).
     disk &file(const char *name, const char *ext, uint32_t size = 100, uint16_t date = 0x1021,
                const char *comment = nullptr, const char *category = nullptr);
     disk &member(const char *name, const char *ext, uint32_t size = 50, uint16_t date = 0x1021,

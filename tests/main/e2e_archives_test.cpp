@@ -1,0 +1,118 @@
+// End-to-end: the built program in a real terminal (tmux) indexes a disk
+// holding a .ZIP made with zip and lists its members with F, each named
+// after its archive, as zipinfo lists them; with ZORVARCHIVES=ARC the
+// archive stays a plain file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/catalog/dbfix.h"
+#include "tests/config/conffix.h"
+#include "tests/fixtures/images.h"
+#include "tests/harness/session.h"
+#include "tests/harness/tmux.h"
+#include "tests/index/pklisters.h"
+
+namespace
+{
+
+const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
+
+// The default settings in dir's ZORVELIN.CNF, with archive members on.
+void writeconfig(const std::string &dir)
+{
+    conffix::savedefaults(dir);
+    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
+    ASSERT_GT(data.size(), conffix::flagsat + 4);
+    data[conffix::flagsat + 4] = 'Y';
+    dbfix::spill(dir + "/ZORVELIN.CNF", data);
+}
+
+// The disk PACKS: PACK.ZIP of a long name and a file in a folder.
+std::string packdisk(const std::string &dir)
+{
+    std::string src = dir + "/src", img = fx::mkimage(dir, "packs.img", "720K");
+    if (img.empty() || !fx::label(img, "PACKS")) return "";
+    if (fx::run("mkdir -p " + fx::q(src + "/docs") + " && cd " + fx::q(src) +
+                " && printf 'a long name\\n' > 'Long File Name.txt' && printf 'read me' > "
+                "docs/readme.txt && touch -d '1994-06-07 08:09:10' 'Long File Name.txt' "
+                "docs/readme.txt && zip -q -r PACK.ZIP 'Long File Name.txt' docs") != 0)
+        return "";
+    if (!fx::put(img, "PACK.ZIP", dbfix::slurp(src + "/PACK.ZIP"))) return "";
+    return img;
+}
+
+// F with RETURN at the option line after indexing the disk with A; the
+// screen of the listing.
+std::string findlisting(const std::string &dir, const std::string &img, const std::string &kinds)
+{
+    tmuxrun t;
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"ZORVDRIVES", "A=" + img}, {"ZORVCLOCK", "1995-01-02 09:05:00"}, {"ZORVCNF", "C:"}};
+    if (!kinds.empty()) env.push_back({"ZORVARCHIVES", kinds});
+    std::string cmd = std::string(ZORV_BINARY) + "; echo \"EXIT=$?\"; sleep 60";
+    EXPECT_TRUE(tmux_start(t, dir, cmd, env));
+    EXPECT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
+    tmux_keys(t, {"Escape"});
+    EXPECT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    EXPECT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
+    tmux_keys(t, {"x"});
+    EXPECT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    tmux_keys(t, {"f"});
+    EXPECT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
+    tmux_keys(t, {"Enter"});
+    EXPECT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
+    std::string screen = tmux_screen(t);
+    tmux_keys(t, {"Space"});
+    EXPECT_TRUE(tmux_waitfor(t, prompt));
+    tmux_keys(t, {"C-q"});
+    if (tmux_waitfor(t, "Return to DOS (Y/N)?", 2000)) tmux_keys(t, {"y"});
+    EXPECT_TRUE(tmux_waitfor(t, "EXIT=0")) << tmux_screen(t);
+    tmux_stop(t);
+    return screen;
+}
+
+// The screen row that begins with the name and extension columns given.
+std::string rowof(const std::string &screen, const std::string &start)
+{
+    size_t at = screen.find("\n" + start);
+    if (at == std::string::npos) return "";
+    return screen.substr(at + 1, screen.find('\n', at + 1) - at - 1);
+}
+
+} // namespace
+
+TEST(e2e_archives, zip_members_are_listed_behind_their_archive)
+{
+    std::string dir = scratchdir("e2e-archives");
+    std::string img = packdisk(dir);
+    ASSERT_FALSE(img.empty());
+    writeconfig(dir);
+    std::vector<pklist::listed> zi = pklist::zipinfo(dir + "/src/PACK.ZIP", nullptr);
+    ASSERT_EQ(zi.size(), 3u); // the long name, the folder, the file in it
+    struct {
+        std::string path, row;
+    } members[] = {{"Long File Name.txt", "LONGFI~1 TXT"}, {"docs/readme.txt", "README   TXT"}};
+
+    std::string screen = findlisting(dir, img, "");
+    for (auto &m : members) {
+        SCOPED_TRACE(m.path);
+        std::string row = rowof(screen, m.row);
+        ASSERT_FALSE(row.empty()) << screen;
+        for (auto &z : zi)
+            if (z.path == m.path) {
+                EXPECT_NE(row.find(" " + std::to_string(z.size) + " "), std::string::npos) << row;
+                char date[40];
+                snprintf(date, sizeof date, "%2d/%2d/%02d", z.month, z.day, z.year % 100);
+                EXPECT_NE(row.find(date), std::string::npos) << row;
+            }
+        EXPECT_NE(row.find("[PACK.ZIP]"), std::string::npos) << row;
+    }
+    EXPECT_FALSE(rowof(screen, "PACK     ZIP").empty()) << screen;
+
+    screen = findlisting(dir, img, "ARC");
+    EXPECT_FALSE(rowof(screen, "PACK     ZIP").empty()) << screen;
+    EXPECT_EQ(screen.find("[PACK.ZIP]"), std::string::npos) << screen;
+}
