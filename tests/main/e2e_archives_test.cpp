@@ -9,26 +9,13 @@
 #include <vector>
 
 #include "tests/catalog/dbfix.h"
-#include "tests/config/conffix.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 #include "tests/index/pklisters.h"
 
 namespace
 {
-
-const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
-
-// The default settings in dir's ZORVELIN.CNF, with archive members on.
-void writeconfig(const std::string &dir)
-{
-    conffix::savedefaults(dir);
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
-    ASSERT_GT(data.size(), conffix::flagsat + 4);
-    data[conffix::flagsat + 4] = 'Y';
-    dbfix::spill(dir + "/ZORVELIN.CNF", data);
-}
 
 // The disk PACKS: PACK.ZIP of a long name and a file in a folder.
 std::string packdisk(const std::string &dir)
@@ -49,28 +36,20 @@ std::string packdisk(const std::string &dir)
 std::string findlisting(const std::string &dir, const std::string &img, const std::string &kinds)
 {
     tmuxrun t;
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"ZORVDRIVES", "A=" + img}, {"ZORVCLOCK", "1995-01-02 09:05:00"}, {"ZORVCNF", "C:"}};
+    e2eenv env = {{"ZORVDRIVES", "A=" + img}, {"ZORVCLOCK", "1995-01-02 09:05:00"}};
     if (!kinds.empty()) env.push_back({"ZORVARCHIVES", kinds});
-    std::string cmd = std::string(ZORV_BINARY) + "; echo \"EXIT=$?\"; sleep 60";
-    EXPECT_TRUE(tmux_start(t, dir, cmd, env));
-    EXPECT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
-    tmux_keys(t, {"Escape"});
-    EXPECT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    EXPECT_TRUE(e2e_start(t, dir, env)) << tmux_screen(t);
     EXPECT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
-    EXPECT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    EXPECT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"f"});
     EXPECT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
     tmux_keys(t, {"Enter"});
     EXPECT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
     std::string screen = tmux_screen(t);
     tmux_keys(t, {"Space"});
-    EXPECT_TRUE(tmux_waitfor(t, prompt));
-    tmux_keys(t, {"C-q"});
-    if (tmux_waitfor(t, "Return to DOS (Y/N)?", 2000)) tmux_keys(t, {"y"});
-    EXPECT_TRUE(tmux_waitfor(t, "EXIT=0")) << tmux_screen(t);
-    tmux_stop(t);
+    EXPECT_TRUE(tmux_waitfor(t, e2e_prompt));
+    e2e_quit(t);
     return screen;
 }
 
@@ -89,7 +68,7 @@ TEST(e2e_archives, zip_members_are_listed_behind_their_archive)
     std::string dir = scratchdir("e2e-archives");
     std::string img = packdisk(dir);
     ASSERT_FALSE(img.empty());
-    writeconfig(dir);
+    ASSERT_TRUE(e2e_settings(dir, {{e2e_arcinfo_flag, 'Y'}}));
     std::vector<pklist::listed> zi = pklist::zipinfo(dir + "/src/PACK.ZIP", nullptr);
     ASSERT_EQ(zi.size(), 3u); // the long name, the folder, the file in it
     struct {
