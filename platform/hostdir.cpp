@@ -218,7 +218,6 @@ struct hostdir : drvsrc {
         uint64_t sz = S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
         e->size = sz > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(sz);
         e->cluster = 0;
-        e->host = name;
         return true;
     }
 
