@@ -152,11 +152,18 @@ inline std::vector<hlkey> addkeys(int disks, int runs)
 }
 
 // One add-disks command into an empty catalogue: milliseconds, -1 when the
-// catalogue did not get `disks` disks.
+// catalogue did not get `disks` disks. The tables are made once and emptied
+// between runs, as the program keeps them from one command to the next.
 inline double addrun(int disks, uint16_t files, uint16_t subdirs)
 {
-    catrelease();
-    if (catalloc(files, subdirs, uint16_t(disks + 1)) != 0) return -1;
+    if (cat.filetab && cat.maxfiles == files && cat.maxsubdirs == subdirs &&
+        cat.maxdisks == disks + 1) {
+        freecat();
+        if (mkroot() != 0) return -1;
+    } else {
+        catrelease();
+        if (catalloc(files, subdirs, uint16_t(disks + 1)) != 0) return -1;
+    }
     auto t0 = std::chrono::steady_clock::now();
     diskadd(0, 0);
     auto t1 = std::chrono::steady_clock::now();
