@@ -200,7 +200,10 @@ int corelow()
 
 char *FILEDIRX(const char *spec, int attr, int display)
 {
-    if (attr == fa_label) return getlabel(spec, display);
+    if (attr == fa_label) {
+        scan.memo.valid = false; // a new disk's label: no earlier pass speaks for it
+        return getlabel(spec, display);
+    }
     dosdta d{};
     dos_setdta(&d);
     auto *marker = static_cast<char *>(zcalloc(2, 1));

@@ -11,7 +11,9 @@
 #include "index/scan.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/idxfix.h"
+#include "tests/index/addrun.h"
 #include "tests/index/mdirwant.h"
+#include "console/conmode.h"
 #include "console/onbreak.h"
 #include "catalog/catalog.h"
 #include "platform/dosdisk.h"
@@ -170,4 +172,44 @@ TEST_F(scanonce_t, a_written_label_shows_in_the_next_root_search)
     memcpy(fcb + 8, "???????????", 11);
     ASSERT_EQ(dos_fcbfind(fcb), 0);
     EXPECT_EQ(memcmp(ext + 8, "NEWLABEL   ", 11), 0);
+}
+
+// The "--More--" pause after "No files found in" lets the user put the next
+// image in: the subdirectories are then those of the disk in the drive, as
+// when every pass searched the directory itself.
+TEST_F(scanonce_t, a_pause_between_the_passes_reads_the_disk_now_in_the_drive)
+{
+    std::string first = fx::mkimage(dir, "first.img", "1.44M"),
+                second = fx::mkimage(dir, "second.img", "1.44M");
+    ASSERT_FALSE(first.empty() || second.empty());
+    ASSERT_TRUE(fx::mkdir(first, "OLD") && fx::put(first, "OLD/A.TXT", "a"));
+    ASSERT_TRUE(fx::mkdir(second, "NEW") && fx::put(second, "NEW/B.TXT", "b"));
+    struct {
+        const char *what;
+        bool pause;             // the screen full before the walk: the next line pauses
+        std::string keys;       // at the pause
+        const char *sub, *file; // what the walk enters
+    } cases[] = {
+        {"no pause", false, "", "\\OLD", "A"},
+        {"a pause, the same disk", true, "Space", "\\OLD", "A"},
+        {"a pause, the next image in", true, "Ctrl-F4", "\\NEW", "B"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> keys;
+        if (!c.keys.empty()) keys.push_back(c.keys);
+        if (c.keys == "Ctrl-F4") keys.push_back("Space");
+        added r = runadd("A=" + first + "," + second, keys, [&] {
+            cat.nv = 0;
+            scan.cursub = 0;
+            scan.linecount = c.pause ? conset.rows - 1 : 1;
+            cbrk.aborted = 0;
+            dos_diskreset();
+            zorvfl("A:\\", 0);
+        });
+        ASSERT_EQ(r.cat.subdirs.size(), 2u) << r.shot.all();
+        EXPECT_EQ(r.cat.subdirs[1].second, c.sub);
+        ASSERT_EQ(r.cat.files.size(), 2u);
+        EXPECT_EQ(r.cat.files[1].name, c.file);
+    }
 }
