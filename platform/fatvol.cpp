@@ -18,6 +18,7 @@ namespace
 constexpr uint64_t maxfatbytes = 64u << 20; // larger FATs are not mounted
 constexpr size_t maxdirents = 65536;        // DOS never has more in one directory
 constexpr size_t maxrunbytes = 64 * 1024;   // most of a directory read at once
+constexpr size_t smallfat = 256 * 1024;     // a FAT this small is read whole to be counted
 
 bool pow2(uint32_t v)
 {
@@ -126,10 +127,10 @@ uint64_t zeroentries(const fatvol &v, const uint8_t *p, size_t from, size_t to)
                            : zeroentries<uint16_t>(p, from, to, 0xFFFF);
 }
 
-// FAT16 and FAT32: the free clusters counted piece by piece; blocks not yet
-// in memory are read a few at a time into a passing buffer and left unread,
-// so a big FAT is never taken into memory whole just to be counted. 0 or a
-// read error.
+// A big FAT (FAT32 beyond smallfat): the free clusters counted piece by
+// piece; blocks not yet in memory are read a few at a time into a passing
+// buffer and left unread, so the FAT is never taken into memory whole just
+// to be counted. 0 or a read error.
 int streamfree(const fatvol &v, size_t end, uint64_t *out)
 {
     constexpr size_t chunk = 4; // blocks read at once
@@ -164,15 +165,8 @@ uint64_t countfree(const fatvol &v)
     const uint8_t *p = v.fat.get();
     size_t last = size_t(v.clusters) + 2;
     uint64_t n = 0;
-    if (v.fattype == 32) {
-        for (size_t c = 2; c < last; c++) {
-            uint32_t w;
-            memcpy(&w, p + c * 4, 4);
-            n += (w & 0x0FFFFFFF) == 0;
-        }
-    } else if (v.fattype == 16) {
-        for (size_t c = 2; c < last; c++)
-            n += (p[c * 2] | p[c * 2 + 1]) == 0;
+    if (v.fattype != 12) {
+        n = zeroentries(v, p, 0, last * size_t(v.fattype / 8));
     } else {
         for (size_t c = 2; c < last; c++) {
             size_t at = c + c / 2;
@@ -259,13 +253,14 @@ int fatvol::freecount(uint64_t *out) const
         size_t end = fattype == 12 ? n + n / 2 + 1 : n * size_t(fattype / 8);
         end = std::min(end, fatbytes);
         uint64_t count = 0;
-        if (fattype != 12) {
-            int rc = streamfree(*this, end, &count);
-            if (rc != 0) return rc;
-        } else {
-            int rc = loadfat(0, end); // a few kilobytes at most
+        if (fattype == 12 || end <= smallfat) {
+            // A small FAT is kept: the chains of the walk that follows use it.
+            int rc = loadfat(0, end);
             if (rc != 0) return rc;
             count = countfree(*this);
+        } else {
+            int rc = streamfree(*this, end, &count);
+            if (rc != 0) return rc;
         }
         freeclus = int64_t(count);
     }
