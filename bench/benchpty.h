@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -137,4 +138,57 @@ inline spread spreadof(std::vector<double> v)
     if (v.empty()) return {0, 0, 0};
     std::sort(v.begin(), v.end());
     return {v.front(), v[v.size() / 2], v.back()};
+}
+
+// One run of a program on a 25 x 80 pty: each key is typed as soon as the
+// text before it has arrived (the program empties the keyboard before some
+// questions, as DOS programs do), so the figure holds the pty's round trips
+// too. Milliseconds from start to a zero exit status, -1 on failure (said on
+// standard output); *sent, when given, gets everything the program sent.
+inline double pty_program(const std::string &exe,
+                          const std::vector<std::pair<std::string, std::string>> &env,
+                          const std::string &wd,
+                          const std::vector<std::pair<std::string, std::string>> &steps,
+                          std::string *sent = nullptr)
+{
+    benchpty p;
+    auto t0 = std::chrono::steady_clock::now();
+    if (!pty_spawn(p, {exe}, env, wd, 25, 80)) return -1;
+    size_t from = 0;
+    for (auto &[text, keys] : steps) {
+        if (!pty_until(p, text, from)) {
+            printf("no \"%s\" from the program; it sent last:\n%s\n", text.c_str(),
+                   p.out.substr(p.out.size() > 600 ? p.out.size() - 600 : 0).c_str());
+            pty_finish(p, 100);
+            return -1;
+        }
+        from = p.out.find(text, from) + 1;
+        pty_type(p, keys);
+    }
+    int rc = pty_finish(p, 30000);
+    auto t1 = std::chrono::steady_clock::now();
+    if (sent) *sent = p.out;
+    if (rc != 0) {
+        printf("the program ended with status %d; it sent last:\n%s\n", rc,
+               p.out.substr(p.out.size() > 600 ? p.out.size() - 600 : 0).c_str());
+        return -1;
+    }
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// The program's start-up questions answered (no instructions, the default
+// settings, not saved), up to its menu prompt.
+inline std::vector<std::pair<std::string, std::string>> pty_startsteps()
+{
+    return {{"instructions (Y/N)?", "n"},
+            {"hit any key", "\r"},
+            {"configuration file?", "n"},
+            {"save configuration", "n"}};
+}
+
+// Quick quit with unsaved disks: ^Q at the menu's prompt, then Y at
+// "Return to DOS (Y/N)? N" (the cursor on the N).
+inline std::vector<std::pair<std::string, std::string>> pty_quitsteps()
+{
+    return {{"\x1b[12;53H", "\x11"}, {"\x1b[17;22H", "Y"}};
 }

@@ -1,10 +1,11 @@
 // Benchmark: the add-disks command indexing a folder of 100 floppy images
-// (about 50 files each) through a changer in one run - SPACE, Ctrl-F4,
-// SPACE, ... on the headless console - beside `mdir -/ -a` over the same
-// images, one process per image, as a user's shell loop would run it; and
-// the replacement of a large disk whose files all have comments beside the
-// first add of the same disk.
-#include <algorithm>
+// (about 50 files each) through a changer - SPACE, Ctrl-F4, SPACE, ... - in
+// this process on the headless console, and the built program doing the same
+// with 50 of them on a pty (its default catalogue holds 3000 files), each
+// beside `mdir -/ -a` over the same images, one process per image started
+// directly, as a user's loop would run it, and beside plain preads of the
+// images' directory sectors; and the replacement of a large disk whose files
+// all have comments beside the first add of the same disk.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "catalog/catalog.h"
-#include "config/config.h"
-#include "console/screen.h"
-#include "index/diskadd.h"
-#include "platform/drivemap.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
 #include "bench/benchdir.h"
-#include "console/sysinfo.h"
-#include "console/msgbuf.h"
+#include "bench/benchdisk.h"
+#include "bench/benchpty.h"
 
 namespace
 {
@@ -61,19 +55,6 @@ bool makeimages(const std::string &wd)
     return true;
 }
 
-// SPACE for the first disk, then Ctrl-F4 and SPACE for each next one, and a
-// key that ends the command.
-std::vector<hlkey> script()
-{
-    std::vector<hlkey> keys = {{' ', hl_atread}};
-    for (int i = 1; i < nimages; i++) {
-        keys.push_back({0x6100, hl_atread});
-        keys.push_back({' ', hl_atread});
-    }
-    keys.push_back({'x', hl_atread});
-    return keys;
-}
-
 double seconds(clk::time_point a, clk::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
@@ -92,16 +73,6 @@ std::string bigimage(const std::string &wd, int files)
            "' '" + tree + "'/* ::") != 0)
         return "";
     return img;
-}
-
-struct spread {
-    double min, median, max;
-};
-
-spread spreadof(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 // Adds the disk to an empty catalogue, comments every record, and reads it
@@ -150,6 +121,100 @@ int replacefigure(const std::string &wd, int files, int reps)
     return 0;
 }
 
+// The paths of the first n images.
+std::vector<std::string> imagepaths(const std::string &wd, int n)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < n; i++) {
+        char name[64];
+        snprintf(name, sizeof name, "/images/D%03d.img", i);
+        out.push_back(wd + name);
+    }
+    return out;
+}
+
+void print(const char *what, const spread &ours, const char *anchor, const spread &theirs,
+           const char *label)
+{
+    printf("%-34s ours %8.2f / %8.2f / %8.2f ms   %s %8.2f / %8.2f / %8.2f ms   %s = %.2f\n", what,
+           ours.min, ours.median, ours.max, anchor, theirs.min, theirs.median, theirs.max, label,
+           ours.median / theirs.median);
+}
+
+// The add-disks command over every image, runs times in this process.
+int inprocess(const std::string &wd, int runs)
+{
+    std::vector<std::string> imgs = imagepaths(wd, nimages);
+    std::vector<std::vector<extent>> ext = dirextents(imgs);
+    setenv("ZORVDRIVES", ("A=" + wd + "/images/*").c_str(), 1);
+    headlessadd(addkeys(nimages, runs));
+    std::vector<double> ours, mdir, floor;
+    for (int r = 0; r < runs; r++) {
+        double a = addrun(nimages, 16000, 300), b = mdirrun(imgs), c = preadrun(imgs, ext);
+        if (a < 0 || b < 0 || c < 0) {
+            fprintf(stderr, "bench_indexing: an in-process run failed\n");
+            return 1;
+        }
+        ours.push_back(a);
+        mdir.push_back(b);
+        floor.push_back(c);
+    }
+    printf("in process: %u disks, %u records, %d runs\n", cat.nv, cat.nf, runs);
+    print("  add disks through a changer", spreadof(ours), "mdir -/ -a", spreadof(mdir),
+          "ours/mdir");
+    print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
+    return 0;
+}
+
+// The built program indexing the first n images through a changer on a pty,
+// runs times.
+int wholeprocess(const std::string &wd, int n, int runs)
+{
+    std::vector<std::string> imgs = imagepaths(wd, n);
+    std::vector<std::vector<extent>> ext = dirextents(imgs);
+    std::string changer;
+    for (auto &i : imgs)
+        changer += (changer.empty() ? "" : ",") + i;
+    std::vector<std::pair<std::string, std::string>> steps = pty_startsteps();
+    steps.push_back({"Enter option", "a"});
+    // Every disk's keys typed ahead at the first question, as the add-disks
+    // loop takes them (it empties the keyboard nowhere): SPACE reads the disk
+    // in, Ctrl-F4 puts the next one in, x ends the command.
+    std::string keys = " ";
+    for (int i = 1; i < n; i++)
+        keys += "\x1b[1;5S ";
+    steps.push_back({"any other key if done", keys + "x"});
+    for (auto &q : pty_quitsteps())
+        steps.push_back(q);
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"ZORVCLOCK", "1988-07-01 09:00:00"}, {"ZORVDRIVES", "A=" + changer + ";B="}, {"HOME", wd}};
+    std::vector<double> ours, mdir, floor;
+    for (int r = 0; r < runs; r++) {
+        std::string sent;
+        double a = pty_program(bindir() + "/zorvelin", env, wd, steps, &sent);
+        double b = mdirrun(imgs), c = preadrun(imgs, ext);
+        // The terminal title names the last image: every image went in.
+        char last[32];
+        snprintf(last, sizeof last, "A: D%03d.img", n - 1);
+        if (a >= 0 && sent.find(last) == std::string::npos) {
+            printf("the last image never went in; the program sent last:\n%s\n",
+                   sent.substr(sent.size() > 1500 ? sent.size() - 1500 : 0).c_str());
+            a = -1;
+        }
+        if (a < 0 || b < 0 || c < 0) {
+            fprintf(stderr, "bench_indexing: a whole-process run failed\n");
+            return 1;
+        }
+        ours.push_back(a);
+        mdir.push_back(b);
+        floor.push_back(c);
+    }
+    printf("whole process: %d disks through a changer on a pty, %d runs\n", n, runs);
+    print("  start, A, the disks, quit", spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
+    print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
+    return 0;
+}
+
 } // namespace
 
 int main()
@@ -159,32 +224,9 @@ int main()
         fprintf(stderr, "bench_indexing: could not build the images in %s\n", wd.c_str());
         return 1;
     }
-    setenv("ZORVDRIVES", ("A=" + wd + "/images/*").c_str(), 1);
     setenv("MTOOLSRC", "/dev/null", 1);
-    pc_initheadless(script());
-    drivemap_reset();
-    coninit();
-    msgbuf = static_cast<char *>(zmalloc(msgbufsize));
-    sys.today = {1988, 7, 1, 9, 0, 0};
-    if (catalloc(16000, 600, 300) != 0) {
-        fprintf(stderr, "bench_indexing: no room for the catalogue\n");
-        return 1;
-    }
-    auto t0 = clk::now();
-    diskadd(0, 0);
-    auto t1 = clk::now();
-    for (int i = 0; i < nimages; i++) {
-        char name[64];
-        snprintf(name, sizeof name, "/images/D%03d.img", i);
-        sh(std::string(mt) + "mdir -/ -a -i '" + wd + name + "' :: >/dev/null");
-    }
-    auto t2 = clk::now();
-    double ours = seconds(t0, t1), theirs = seconds(t1, t2);
-    printf("indexed %u disks, %u records\n", cat.nv, cat.nf);
-    printf("add disks through a changer  %8.1f images/s  (%.3f s)\n", nimages / ours, ours);
-    printf("mdir -/ -a, one per image    %8.1f images/s  (%.3f s)\n", nimages / theirs, theirs);
-    printf("ratio (ours / mdir)          %8.2f\n", theirs / ours);
-    if (cat.nv != nimages) return 1;
+    printf("(min / median / max of the runs)\n");
+    if (inprocess(wd, 11) || wholeprocess(wd, 50, 11)) return 1;
     // A disk of 16000 files cannot be read again beside itself within the
     // 16379 records of a catalogue; 8000 is the largest that can.
     for (int files : {5401, 8000})

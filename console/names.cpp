@@ -25,8 +25,13 @@ void splitname(const char *name, char *base, char *ext)
 
 void cleanname(char *s)
 {
-    if (char *lf = strchr(s, '\n')) *lf = '\0';
-    if (char *cr = strchr(s, '\r')) *cr = '\0';
-    for (; *s; s++)
+    // One pass: the cut at the first line feed and then at the first carriage
+    // return is the cut at whichever of them comes first.
+    for (; *s; s++) {
+        if (*s == '\n' || *s == '\r') {
+            *s = '\0';
+            return;
+        }
         if (static_cast<unsigned char>(*s) == 0xFF) *s = ' ';
+    }
 }

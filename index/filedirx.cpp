@@ -118,6 +118,65 @@ int takeentry(dosdta &d, const char *spec, int attr, int display, char *marker, 
     return addfile(d, spec);
 }
 
+// Catalogue mode searches a directory's files with the directory bit too
+// and keeps its subdirectories' names in the memo for the pass after it.
+// (The listing polls the console, where a hot key may change the disk, so
+// display mode searches twice.)
+bool memoizing(const char *spec, int attr, int display)
+{
+    return attr == 0 && !display && strlen(spec) < sizeof scan.memo.spec;
+}
+
+void memobegin(const char *spec)
+{
+    dirmemo &m = scan.memo;
+    m.valid = false;
+    m.pauses = scan.pauses;
+    m.hits = 0;
+    m.ndirs = 0;
+    strcpy(m.spec, spec);
+}
+
+// Notes one found entry as the subdirectory pass would take it. Returns
+// false when the memo has no room left.
+bool memoentry(const dosdta &d)
+{
+    dirmemo &m = scan.memo;
+    uint32_t at = m.hits++;
+    if (d.name[0] == '.' || (d.attr | keepbits) != (fa_dir | keepbits)) return true;
+    if (m.ndirs >= memodirs) return false;
+    m.at[m.ndirs] = at;
+    memcpy(m.names[m.ndirs], d.name, sizeof d.name);
+    cleanname(m.names[m.ndirs]);
+    m.ndirs++;
+    return true;
+}
+
+// The memo answers the subdirectory pass of spec when the file pass saw the
+// whole directory and no pause since has let the disk change.
+bool memofits(const char *spec)
+{
+    const dirmemo &m = scan.memo;
+    return m.valid && m.pauses == scan.pauses && strcmp(m.spec, spec) == 0;
+}
+
+// The subdirectory pass from the memo: the same names, and a Ctrl-Break
+// check at each place the search would have made one (its find first and
+// one find next per entry). Returns 0, or 2 when the name list could not grow.
+int memonames(namelist &names)
+{
+    dirmemo &m = scan.memo;
+    m.valid = false;
+    dos_breakcheck();
+    int k = 0;
+    for (uint32_t i = 0; i < m.hits; i++) {
+        if (cbrk.aborted) break;
+        if (k < m.ndirs && m.at[k] == i && addname(names, m.names[k++])) return 2;
+        dos_breakcheck();
+    }
+    return 0;
+}
+
 } // namespace
 
 int limithits = 0;
@@ -146,7 +205,10 @@ int corelow()
 
 char *FILEDIRX(const char *spec, int attr, int display)
 {
-    if (attr == fa_label) return getlabel(spec, display);
+    if (attr == fa_label) {
+        scan.memo.valid = false; // a new disk's label: no earlier pass speaks for it
+        return getlabel(spec, display);
+    }
     dosdta d{};
     dos_setdta(&d);
     auto *marker = static_cast<char *>(zcalloc(2, 1));
@@ -160,10 +222,19 @@ char *FILEDIRX(const char *spec, int attr, int display)
     }
     namelist names;
     int rc = 0;
-    for (int err = dos_findfirst(spec, attr); err == 0 && rc == 0; err = dos_findnext()) {
-        if (cbrk.aborted) break;
-        rc = takeentry(d, spec, attr, display, marker, names);
-        dos_setdta(&d); // arcread and the messages may have used DOS meanwhile
+    if (attr == fa_dir && memofits(spec)) {
+        rc = memonames(names);
+    } else {
+        bool memo = memoizing(spec, attr, display);
+        if (memo) memobegin(spec);
+        int err = dos_findfirst(spec, memo ? fa_dir : attr);
+        for (; err == 0 && rc == 0; err = dos_findnext()) {
+            if (cbrk.aborted) break;
+            if (memo && !memoentry(d)) memo = false;
+            rc = takeentry(d, spec, attr, display, marker, names);
+            dos_setdta(&d); // arcread and the messages may have used DOS meanwhile
+        }
+        scan.memo.valid = memo && rc == 0 && err == doserr_nomore;
     }
     if (rc == 2) {
         zfree(names.buf);

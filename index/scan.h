@@ -5,15 +5,31 @@
 
 #include "console/onbreak.h"
 
+// Size of each of zorvfl's two path buffers, the terminating NUL included.
+constexpr int pathbufsize = 255;
+
+// What the file pass of a directory saw of its subdirectories, so that the
+// subdirectory pass right after it takes the names from there instead of
+// searching the directory a second time.
+constexpr int memodirs = 256;
+struct dirmemo {
+    bool valid = false;            // a whole search of spec, not yet taken
+    int pauses = 0;                // scan.pauses when the file pass began
+    uint32_t hits = 0;             // entries the search found, subdirectories or not
+    int ndirs = 0;                 // subdirectory names kept
+    uint32_t at[memodirs] = {};    // the place of each among the hits
+    char names[memodirs][13] = {}; // cleaned as the subdirectory pass cleans them
+    char spec[pathbufsize] = {};
+};
+
 struct scanstate {
     uint16_t cursub = 0; // subdirectory index that new file records receive
     int linecount = 0;   // listing lines shown since the last "--More--"
     int curdrive = 0;    // indexing drive (0 or 1) the next disk is read from
+    int pauses = 0;      // "--More--" pauses so far: a key read may have changed the disk
+    dirmemo memo;        // the last file pass's subdirectories
 };
 extern scanstate scan;
-
-// Size of each of zorvfl's two path buffers, the terminating NUL included.
-constexpr int pathbufsize = 255;
 
 // Walks the tree below path (a drive root such as "A:\" or a directory path
 // ending in a backslash): the files of a directory first, then each

@@ -21,6 +21,7 @@ void countline()
 {
     if (++scan.linecount >= conset.rows) {
         morewait();
+        scan.pauses++;
         scan.linecount = 1;
     }
 }

@@ -1,5 +1,6 @@
 // Disk changers: a list of images for one drive. The hot key puts the next
 // one in (wrapping after the last); a missing image is an empty drive.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct changer : drvsrc {
     int listdir(const dospath &dir, std::vector<dosentry> &out) override
     {
         return in() ? disk->listdir(dir, out) : doserr_nopath;
+    }
+    int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
+    {
+        return in() ? disk->sharedlist(dir, out) : doserr_nopath;
     }
     int absread(uint32_t sector, void *buf) override
     {

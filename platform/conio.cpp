@@ -16,7 +16,7 @@ namespace
 {
 
 constexpr int64_t pollgap = 20'000'000; // ns between input polls of the Ctrl-C check
-constexpr int pollcalls = 16;           // calls between readings of the clock
+constexpr int pollcalls = 64;           // calls between readings of the clock
 
 bool ishotkey(int k)
 {

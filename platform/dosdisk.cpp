@@ -11,6 +11,8 @@
 #include "platform/dospath.h"
 #include "platform/drivemap.h"
 
+uint64_t dosdisk_findfirsts = 0;
+
 namespace
 {
 
@@ -114,6 +116,7 @@ void dos_setdta(void *dta)
 int dos_findfirst(const char *path, int attr)
 {
     dos_breakcheck();
+    dosdisk_findfirsts++;
     int drive0;
     dospath p;
     int rc = dos_parsepath(path, &drive0, &p);

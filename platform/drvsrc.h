@@ -26,7 +26,6 @@ struct dosentry {
     uint16_t time, date;
     uint32_t size;
     uint32_t cluster; // FAT drives: first cluster
-    std::string host; // host drives: the host name behind the DOS name
 };
 
 // Free space as the medium has it; dosdisk.cpp scales it into 16 bits.

@@ -18,6 +18,7 @@ namespace
 constexpr uint64_t maxfatbytes = 64u << 20; // larger FATs are not mounted
 constexpr size_t maxdirents = 65536;        // DOS never has more in one directory
 constexpr size_t maxrunbytes = 64 * 1024;   // most of a directory read at once
+constexpr size_t smallfat = 256 * 1024;     // a FAT this small is read whole to be counted
 
 bool pow2(uint32_t v)
 {
@@ -92,6 +93,71 @@ bool fatin(const fatvol &v, size_t at, size_t n)
     return v.loadfat(at, at + n) == 0;
 }
 
+// The zero entries among the entries of bytes [from, to) of a FAT16 or
+// FAT32, found at p (which holds byte from); entries 0 and 1 are no clusters.
+// Runs of a fixed length let the compiler count several entries at once.
+template <typename T> uint64_t zeroentries(const uint8_t *p, size_t from, size_t to, T mask)
+{
+    constexpr size_t run = 64;
+    size_t first = std::max(from, 2 * sizeof(T));
+    if (to <= first) return 0;
+    const uint8_t *q = p + (first - from);
+    size_t count = (to - first) / sizeof(T), i = 0;
+    uint64_t n = 0;
+    for (; i + run <= count; i += run) {
+        uint32_t k = 0;
+        for (size_t j = 0; j < run; j++) {
+            T e;
+            memcpy(&e, q + (i + j) * sizeof(T), sizeof e);
+            k += (e & mask) == 0;
+        }
+        n += k;
+    }
+    for (; i < count; i++) {
+        T e;
+        memcpy(&e, q + i * sizeof(T), sizeof e);
+        n += (e & mask) == 0;
+    }
+    return n;
+}
+
+uint64_t zeroentries(const fatvol &v, const uint8_t *p, size_t from, size_t to)
+{
+    return v.fattype == 32 ? zeroentries<uint32_t>(p, from, to, 0x0FFFFFFF)
+                           : zeroentries<uint16_t>(p, from, to, 0xFFFF);
+}
+
+// A big FAT (FAT32 beyond smallfat): the free clusters counted piece by
+// piece; blocks not yet in memory are read a few at a time into a passing
+// buffer and left unread, so the FAT is never taken into memory whole just
+// to be counted. 0 or a read error.
+int streamfree(const fatvol &v, size_t end, uint64_t *out)
+{
+    constexpr size_t chunk = 4; // blocks read at once
+    static std::unique_ptr<uint8_t[]> buf;
+    uint64_t n = 0;
+    for (size_t b = 0; b * fatvol::fatblock < end;) {
+        size_t from = b * fatvol::fatblock;
+        if (v.fatread[b]) {
+            n += zeroentries(v, v.fat.get() + from, from, std::min(end, from + fatvol::fatblock));
+            b++;
+            continue;
+        }
+        size_t e = b;
+        while (e * fatvol::fatblock < end && !v.fatread[e] && e - b < chunk)
+            e++;
+        size_t to = std::min(end, e * fatvol::fatblock);
+        if (!buf) buf.reset(new (std::nothrow) uint8_t[chunk * fatvol::fatblock]);
+        if (!buf) return abserr_nosector;
+        int rc = v.readat(uint64_t(v.fatstart) * v.bps + from, buf.get(), to - from);
+        if (rc != 0) return rc;
+        n += zeroentries(v, buf.get(), from, to);
+        b = e;
+    }
+    *out = n;
+    return 0;
+}
+
 // The zero entries of clusters 2 .. clusters+1, straight from the FAT's bytes
 // (all of them in memory).
 uint64_t countfree(const fatvol &v)
@@ -99,15 +165,8 @@ uint64_t countfree(const fatvol &v)
     const uint8_t *p = v.fat.get();
     size_t last = size_t(v.clusters) + 2;
     uint64_t n = 0;
-    if (v.fattype == 32) {
-        for (size_t c = 2; c < last; c++) {
-            uint32_t w;
-            memcpy(&w, p + c * 4, 4);
-            n += (w & 0x0FFFFFFF) == 0;
-        }
-    } else if (v.fattype == 16) {
-        for (size_t c = 2; c < last; c++)
-            n += (p[c * 2] | p[c * 2 + 1]) == 0;
+    if (v.fattype != 12) {
+        n = zeroentries(v, p, 0, last * size_t(v.fattype / 8));
     } else {
         for (size_t c = 2; c < last; c++) {
             size_t at = c + c / 2;
@@ -192,9 +251,18 @@ int fatvol::freecount(uint64_t *out) const
     if (freeclus < 0) {
         size_t n = size_t(clusters) + 2; // entries 0 and 1 are no clusters
         size_t end = fattype == 12 ? n + n / 2 + 1 : n * size_t(fattype / 8);
-        int rc = loadfat(0, end);
-        if (rc != 0) return rc;
-        freeclus = int64_t(countfree(*this));
+        end = std::min(end, fatbytes);
+        uint64_t count = 0;
+        if (fattype == 12 || end <= smallfat) {
+            // A small FAT is kept: the chains of the walk that follows use it.
+            int rc = loadfat(0, end);
+            if (rc != 0) return rc;
+            count = countfree(*this);
+        } else {
+            int rc = streamfree(*this, end, &count);
+            if (rc != 0) return rc;
+        }
+        freeclus = int64_t(count);
     }
     *out = uint64_t(freeclus);
     return 0;
@@ -261,6 +329,10 @@ int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint
     raw.clear();
     where.clear();
     auto take = [&](uint64_t at, const uint8_t *p, size_t n) {
+        if (raw.capacity() < raw.size() + n) { // room for the piece at once, growing by doubling
+            raw.reserve(std::max(raw.capacity() * 2, raw.size() + n));
+            where.reserve(raw.capacity() / 32);
+        }
         for (size_t i = 0; i + 32 <= n; i += 32) {
             if (p[i] == 0 || where.size() >= maxdirents) return false;
             raw.insert(raw.end(), p + i, p + i + 32);
@@ -316,7 +388,7 @@ void fatentries(const fatvol &v, const std::vector<uint8_t> &raw, std::vector<do
         memcpy(&d, &raw[i], sizeof d);
         auto first = static_cast<uint8_t>(d.name[0]);
         if (first == fat_deleted || (d.attr & 0x3F) == fat_lfn) continue;
-        dosentry e{};
+        dosentry &e = out.emplace_back(); // made in place: no copy of its host name
         memcpy(e.fcbname, d.name, 11);
         if (first == fat_kanji) e.fcbname[0] = char(fat_deleted);
         e.attr = d.attr;
@@ -324,6 +396,5 @@ void fatentries(const fatvol &v, const std::vector<uint8_t> &raw, std::vector<do
         e.date = d.wdate;
         e.size = d.size;
         e.cluster = (v.fattype == 32 ? uint32_t(d.clushi) << 16 : 0) | d.cluslo;
-        out.push_back(e);
     }
 }

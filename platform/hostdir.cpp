@@ -8,14 +8,17 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/dospath.h"
 #include "platform/dosstream.h"
 #include "platform/drivemap.h"
 #include "platform/hostname.h"
+#include "platform/keyq.h"
 
 namespace
 {
@@ -59,11 +62,51 @@ bool asciieq(const std::string &a, const std::string &b)
     return true;
 }
 
+// One host folder as the searches see it: its host names in byte order,
+// their DOS names, and (once a search asks) its DOS entries.
+struct hostlisting {
+    std::vector<std::string> names, dos;
+    std::shared_ptr<const std::vector<dosentry>> ents;
+};
+
+// The folders read since the last disk reset, change through the drive or
+// key wait, by host path. Writing streams share it, so their writes empty it.
+struct hostcache {
+    std::unordered_map<std::string, std::shared_ptr<hostlisting>> dirs;
+    uint64_t waits = 0; // kq_waits when it was filled
+    static constexpr size_t maxdirs = 512;
+
+    void clear() { dirs.clear(); }
+};
+
+// A writing stream's bytes: each write and the close empty the folder cache.
+struct changeio : rawio {
+    rawio *io;
+    std::shared_ptr<hostcache> cache;
+
+    changeio(rawio *in, std::shared_ptr<hostcache> c) : io(in), cache(std::move(c)) {}
+    ~changeio() override { delete io; }
+    ssize_t read(void *buf, size_t n) override { return io->read(buf, n); }
+    ssize_t write(const void *buf, size_t n) override
+    {
+        cache->clear();
+        return io->write(buf, n);
+    }
+    int64_t seek(int64_t off, int whence) override { return io->seek(off, whence); }
+    int close() override
+    {
+        cache->clear();
+        return io->close();
+    }
+    int fd() const override { return io->fd(); }
+};
+
 struct hostdir : drvsrc {
     std::string root;  // host path of the root, no trailing slash ("" for /)
     std::string cwd;   // current directory below the root, "" or "a/b"
     bool ro;           // ":ro" in the map: nothing is written, renamed or deleted
     std::string label; // ":label=NAME" in the map, as DOS shows it; "" for none
+    std::shared_ptr<hostcache> cache = std::make_shared<hostcache>();
 
     hostdir(const std::string &r, const std::string &c, bool ro_, const std::string &l)
         : root(r), cwd(c), ro(ro_), label(l)
@@ -80,20 +123,38 @@ struct hostdir : drvsrc {
         return s.empty() ? "/" : s;
     }
 
-    // The host name in dir that a DOS component stands for.
-    static bool lookup(const std::string &dir, const std::string &comp, std::string *hit)
+    // The names of the host folder dir, read again only after something may
+    // have changed it; nullptr when it cannot be read.
+    hostlisting *listing(const std::string &dir) const
     {
-        std::vector<std::string> names;
-        if (!hostnames(dir, &names)) return false;
+        hostcache &c = *cache;
+        if (c.waits != kq_waits) {
+            c.clear(); // the user has had a turn: the host may have changed
+            c.waits = kq_waits;
+        }
+        auto it = c.dirs.find(dir);
+        if (it != c.dirs.end()) return it->second.get();
+        auto l = std::make_shared<hostlisting>();
+        if (!hostnames(dir, &l->names)) return nullptr;
+        l->dos = dosnames(l->names);
+        if (c.dirs.size() >= hostcache::maxdirs) c.clear();
+        return (c.dirs[dir] = std::move(l)).get();
+    }
+
+    // The host name in dir that a DOS component stands for.
+    bool lookup(const std::string &dir, const std::string &comp, std::string *hit) const
+    {
+        const hostlisting *l = listing(dir);
+        if (!l) return false;
+        const std::vector<std::string> &names = l->names;
         std::string want = cp437_to_host(comp);
         for (auto &n : names)
             if (n == want) return *hit = n, true;
         std::string up;
         for (char c : comp)
             up += dosupper(c);
-        std::vector<std::string> dos = dosnames(names);
         for (size_t i = 0; i < names.size(); i++)
-            if (dos[i] == up) return *hit = names[i], true;
+            if (l->dos[i] == up) return *hit = names[i], true;
         for (auto &n : names)
             if (asciieq(n, want)) return *hit = n, true;
         return false;
@@ -157,7 +218,6 @@ struct hostdir : drvsrc {
         uint64_t sz = S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
         e->size = sz > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(sz);
         e->cluster = 0;
-        e->host = name;
         return true;
     }
 
@@ -169,16 +229,13 @@ struct hostdir : drvsrc {
         return stat(join({}).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : abserr_notready;
     }
 
-    int listdir(const dospath &dir, std::vector<dosentry> &out) override
+    // The DOS entries of the host folder h, "." and ".." first below the root.
+    bool entries(const std::string &h, const hostlisting &l, std::vector<dosentry> &out) const
     {
-        std::string h;
-        if (resolve(dir, false, &h) != 0) return doserr_nopath;
         struct stat st;
-        std::vector<std::string> names;
-        if (stat(h.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !hostnames(h, &names))
-            return doserr_nopath;
-        std::vector<std::string> dos = dosnames(names);
+        if (stat(h.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
         out.clear();
+        out.reserve(l.names.size() + 2);
         if (h != join({}))
             for (const char *dot : {".", ".."}) {
                 dosentry e{};
@@ -188,12 +245,36 @@ struct hostdir : drvsrc {
                 dosstamp(st.st_mtime, &e.date, &e.time);
                 out.push_back(e);
             }
-        for (size_t i = 0; i < names.size(); i++) {
+        for (size_t i = 0; i < l.names.size(); i++) {
             dosentry e{};
-            if (!entry(h, names[i], st.st_dev, &e)) continue;
-            fcbform(dos[i], e.fcbname);
-            out.push_back(e);
+            if (!entry(h, l.names[i], st.st_dev, &e)) continue;
+            fcbform(l.dos[i], e.fcbname);
+            out.push_back(std::move(e));
         }
+        return true;
+    }
+
+    int listdir(const dospath &dir, std::vector<dosentry> &out) override
+    {
+        std::shared_ptr<const std::vector<dosentry>> ents;
+        int rc = sharedlist(dir, &ents);
+        if (rc == 0) out = *ents;
+        return rc;
+    }
+
+    // The entries as the cache holds them: a search reads them in place.
+    int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
+    {
+        std::string h;
+        if (resolve(dir, false, &h) != 0) return doserr_nopath;
+        hostlisting *l = listing(h);
+        if (!l) return doserr_nopath;
+        if (!l->ents) {
+            auto ents = std::make_shared<std::vector<dosentry>>();
+            if (!entries(h, *l, *ents)) return doserr_nopath;
+            l->ents = std::move(ents);
+        }
+        *out = l->ents;
         return 0;
     }
 
@@ -249,19 +330,25 @@ struct hostdir : drvsrc {
     {
         int flags;
         if (!dos_modeflags(mode, &flags)) return *err = 12, nullptr; // invalid access code
+        bool writes = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
         if (ro && (flags & (O_WRONLY | O_RDWR))) return *err = doserr_access, nullptr;
+        if (writes) cache->clear();
         std::string h;
         int rc = resolve(path, (flags & O_CREAT) != 0, &h);
         if (rc != 0) return *err = rc, nullptr;
         struct stat st;
         if (stat(h.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *err = doserr_access, nullptr;
         int fd = openplain(h, flags, err);
-        return fd < 0 ? nullptr : dos_stream(fdio_new(fd), mode, err);
+        if (fd < 0) return nullptr;
+        if (writes) cache->clear(); // the open made or emptied the file
+        rawio *io = fdio_new(fd);
+        return dos_stream(writes ? new changeio(io, cache) : io, mode, err);
     }
 
     int rename(const dospath &from, const dospath &to) override
     {
         if (ro) return doserr_access;
+        cache->clear();
         std::string a, b;
         int rc = resolve(from, false, &a);
         if (rc == 0) rc = resolve(to, true, &b);
@@ -269,7 +356,9 @@ struct hostdir : drvsrc {
         struct stat st;
         if (lstat(b.c_str(), &st) == 0)
             return doserr_access; // DOS never renames over an existing name
-        return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : dos_errno(errno);
+        rc = ::rename(a.c_str(), b.c_str()) == 0 ? 0 : dos_errno(errno);
+        cache->clear();
+        return rc;
     }
 
     int unlink(const dospath &path) override
@@ -281,16 +370,19 @@ struct hostdir : drvsrc {
         struct stat st;
         if (lstat(h.c_str(), &st) != 0) return doserr_nofile;
         if (S_ISDIR(st.st_mode)) return doserr_access;
-        return ::unlink(h.c_str()) == 0 ? 0 : dos_errno(errno);
+        rc = ::unlink(h.c_str()) == 0 ? 0 : dos_errno(errno);
+        cache->clear();
+        return rc;
     }
 
     int hostpath(const dospath &path, bool mustexist, std::string *out) override
     {
         if (ro) return doserr_access; // only the safe replacement asks, and it writes
+        cache->clear();
         return resolve(path, !mustexist, out);
     }
 
-    void reset() override {}
+    void reset() override { cache->clear(); }
 };
 
 } // namespace

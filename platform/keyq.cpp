@@ -46,9 +46,12 @@ void kq_poll()
     if (source.poll) source.poll();
 }
 
+uint64_t kq_waits = 0;
+
 bool kq_wait()
 {
     if (!source.wait) return false;
+    kq_waits++;
     source.wait();
     return true;
 }

@@ -28,4 +28,7 @@ struct keysource {
 void kq_setsource(const keysource &src);
 void kq_poll();
 bool kq_wait(); // false when there is no source to wait on
+// Waits for a key so far: while it stays the same the user has had no turn,
+// so what the program read from the host a moment ago still holds.
+extern uint64_t kq_waits;
 void kq_idle();

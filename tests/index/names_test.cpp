@@ -46,6 +46,8 @@ TEST(cleanname, line_ends_cut_and_ff_made_blank)
         {"LABEL\rJUNK", "LABEL"},
         {"AB\r\nCD", "AB"},
         {"AB\nC\rD", "AB"},
+        {"AB\rC\nD", "AB"}, // the carriage return first
+        {"A\xFF\rB\xFF", "A "},
         {"A\xFF"
          "B\xFF",
          "A B "},

@@ -3,6 +3,7 @@
 // replacement).
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -141,6 +142,7 @@ TEST_F(hostdrive, attributes_sizes_dates_and_order)
     tv[0].tv_sec = tv[1].tv_sec = mktime(&tm);
     utimes(at("RO.TXT").c_str(), tv);
     ASSERT_EQ(truncate(at("PLAIN.TXT").c_str(), 5LL << 30), 0);
+    dos_diskreset(); // the folder is read again after a reset
     auto two = findall("D:\\*.TXT", 0);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].size, 0xFFFFFFFFu);
@@ -481,3 +483,78 @@ TEST(hoststreams, the_stream_buffer_comes_from_the_budgeted_heap)
 }
 
 } // namespace
+
+// The names and sizes one search of the folder finds, "NAME.EXT=size" each.
+static std::string listed(const std::string &spec)
+{
+    std::string s;
+    for (const found &f : findall(spec, fa_dir))
+        s += f.name + "=" + std::to_string(f.size) + " ";
+    return s;
+}
+
+TEST_F(hostdrive, a_folder_changed_between_two_searches_shows_the_change)
+{
+    file("A.TXT", "a");
+    mkdir(at("SUB").c_str(), 0755);
+    file("SUB/IN.TXT", "in");
+    struct {
+        const char *what;
+        std::function<void()> change;
+        const char *spec, *want;
+    } cases[] = {
+        {"nothing", [] {}, "D:\\*.*", "A.TXT=1 SUB=0 "},
+        {"a file written through the drive",
+         [] {
+             FILE *fp = dos_fopen("D:\\SUB\\NEW.TXT", "wb");
+             ASSERT_NE(fp, nullptr);
+             fputs("12345", fp);
+             fclose(fp);
+         },
+         "D:\\SUB\\*.*", ".=0 ..=0 IN.TXT=2 NEW.TXT=5 "},
+        {"a file grown through an open stream",
+         [] {
+             FILE *fp = dos_fopen("D:\\SUB\\NEW.TXT", "ab");
+             ASSERT_NE(fp, nullptr);
+             EXPECT_EQ(listed("D:\\SUB\\*.*"), ".=0 ..=0 IN.TXT=2 NEW.TXT=5 ");
+             fputs("678", fp);
+             fclose(fp);
+         },
+         "D:\\SUB\\*.*", ".=0 ..=0 IN.TXT=2 NEW.TXT=8 "},
+        {"a rename through the drive",
+         [] { ASSERT_EQ(dos_rename("D:\\SUB\\IN.TXT", "D:\\SUB\\OUT.TXT"), 0); }, "D:\\SUB\\*.*",
+         ".=0 ..=0 NEW.TXT=8 OUT.TXT=2 "},
+        {"a delete through the drive", [] { ASSERT_EQ(dos_unlink("D:\\SUB\\NEW.TXT"), 0); },
+         "D:\\SUB\\*.*", ".=0 ..=0 OUT.TXT=2 "},
+        {"a file made on the host, then a disk reset",
+         [this] {
+             file("HOST.TXT", "host");
+             dos_diskreset();
+         },
+         "D:\\*.*", "A.TXT=1 HOST.TXT=4 SUB=0 "},
+        {"a folder made on the host, then a disk reset",
+         [this] {
+             mkdir(at("SUB/DEEP").c_str(), 0755);
+             file("SUB/DEEP/X.TXT", "x");
+             dos_diskreset();
+         },
+         "D:\\SUB\\DEEP\\*.*", ".=0 ..=0 X.TXT=1 "},
+    };
+    EXPECT_EQ(listed("D:\\*.*"), "A.TXT=1 SUB=0 "); // both folders now read once
+    EXPECT_EQ(listed("D:\\SUB\\*.*"), ".=0 ..=0 IN.TXT=2 ");
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(listed(c.spec), c.want);
+    }
+}
+
+TEST_F(hostdrive, searches_read_the_folder_again_only_after_a_reset_or_a_change)
+{
+    file("A.TXT", "a");
+    EXPECT_EQ(listed("D:\\*.*"), "A.TXT=1 ");
+    file("LATE.TXT", "late"); // behind the drive's back, with no reset since
+    EXPECT_EQ(listed("D:\\*.*"), "A.TXT=1 ");
+    dos_diskreset();
+    EXPECT_EQ(listed("D:\\*.*"), "A.TXT=1 LATE.TXT=4 ");
+}
