@@ -18,13 +18,14 @@
 #include "console/sysinfo.h"
 #include "console/onbreak.h"
 
-// Keeps the time of day in today. One reading is enough: the start of the
-// next second, which waiting for the seconds to change would give, shows
-// nowhere (listings show hours and minutes), so start-up does not wait for it.
+// Waits for the start of a new second; keeps the last reading in today.
 static void readclock()
 {
     int h, m, s, hund;
     dos_gettime(&h, &m, &s, &hund);
+    int first = s;
+    while (s == first)
+        dos_gettime(&h, &m, &s, &hund);
     sys.today.hour = h;
     sys.today.min = m;
     sys.today.sec = s;
