@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,10 +141,25 @@ inline spread spreadof(std::vector<double> v)
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
+// Sleeps until the wall clock stands 10 ms before the start of a second.
+// The program waits at start-up until its clock's seconds change, which is
+// anything up to a second; started here, that wait is a few milliseconds and
+// the figure shows the program's own work. The wait is still in the figure.
+inline void pty_beforesecond()
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    long ns = 990000000L - ts.tv_nsec;
+    if (ns < 0) ns += 1000000000L;
+    timespec d = {0, ns};
+    nanosleep(&d, nullptr);
+}
+
 // One run of a program on a 25 x 80 pty: each key is typed as soon as the
 // text before it has arrived (the program empties the keyboard before some
 // questions, as DOS programs do), so the figure holds the pty's round trips
-// too. Milliseconds from start to a zero exit status, -1 on failure (said on
+// too. Started 10 ms before a second begins (pty_beforesecond).
+// Milliseconds from start to a zero exit status, -1 on failure (said on
 // standard output); *sent, when given, gets everything the program sent.
 inline double pty_program(const std::string &exe,
                           const std::vector<std::pair<std::string, std::string>> &env,
@@ -152,6 +168,7 @@ inline double pty_program(const std::string &exe,
                           std::string *sent = nullptr)
 {
     benchpty p;
+    pty_beforesecond();
     auto t0 = std::chrono::steady_clock::now();
     if (!pty_spawn(p, {exe}, env, wd, 25, 80)) return -1;
     size_t from = 0;

@@ -134,6 +134,8 @@ int main(int argc, char **argv)
     }
     print("whole process, 4 GB FAT32", spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
     print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
+    printf("  (each run started 10 ms before a second begins: the start-up wait for the\n"
+           "   clock's next second, up to a second elsewhere, is at most 10 ms of it)\n");
     if (inprocess("4 GB FAT32", img, 201) || inprocess("32 MB FAT16", img16, 51)) return 1;
     return 0;
 }

@@ -212,6 +212,8 @@ int wholeprocess(const std::string &wd, int n, int runs)
     printf("whole process: %d disks through a changer on a pty, %d runs\n", n, runs);
     print("  start, A, the disks, quit", spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
     print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
+    printf("  (each run started 10 ms before a second begins: the start-up wait for the\n"
+           "   clock's next second, up to a second elsewhere, is at most 10 ms of it)\n");
     return 0;
 }
 
