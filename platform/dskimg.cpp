@@ -1,0 +1,126 @@
+// Preservation-format disk images through the disk-image library: the format
+// is found by content among the library's image drivers (never its raw,
+// floppy, remote or host-directory drivers), and the sectors are read once.
+#include "platform/dskimg.h"
+
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/drvsrc.h"
+#include "platform/libdskapi.h"
+
+namespace
+{
+
+// The drivers of formats that carry their own structure, tried in this
+// order. The headerless ones (raw, logical, simh, nanowasp, myz80, jv3)
+// would claim any file, the others are devices or folders.
+const char *const formats[] = {"imd",  "tele", "copyqm", "dsk",  "edsk", "apridisk",
+                               "ldbs", "qrst", "sap",    "ydsk", "cfi"};
+
+void quiet(const char *) {}
+void quietend() {}
+
+// Squeezed files would be unpacked by the library into a host file of any size.
+bool squeezed(const std::string &path)
+{
+    uint8_t magic[2] = {};
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    size_t n = fread(magic, 1, 2, f);
+    fclose(f);
+    return n == 2 && magic[0] == 0x76 && magic[1] == 0xFF;
+}
+
+// DOS 1.x floppies have no BPB: their format is the media byte that starts
+// the FAT (physical sector 2 of the first track).
+struct dos1format {
+    uint8_t media;
+    dsk_format_t format;
+};
+constexpr dos1format dos1formats[] = {
+    {0xFE, FMT_160K}, {0xFC, FMT_180K}, {0xFF, FMT_320K}, {0xFD, FMT_360K}};
+
+bool hasbpb(DSK_PDRIVER d, const DSK_GEOMETRY &g)
+{
+    uint8_t boot[1024];
+    if (g.dg_secsize > sizeof boot || dsk_lread(d, &g, boot, 0) != DSK_ERR_OK) return false;
+    return (boot[0] == 0xEB && boot[2] == 0x90) || boot[0] == 0xE9;
+}
+
+bool dos1geometry(DSK_PDRIVER d, DSK_GEOMETRY *g)
+{
+    for (const dos1format &f : dos1formats) {
+        DSK_GEOMETRY t;
+        uint8_t fat[512];
+        if (dg_stdformat(&t, f.format, nullptr, nullptr) != DSK_ERR_OK ||
+            dsk_pread(d, &t, fat, 0, 0, 2) != DSK_ERR_OK)
+            continue;
+        if (fat[0] == f.media && fat[1] == 0xFF && fat[2] == 0xFF) {
+            *g = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The sectors of an opened image into *out: 0 or abserr_badmedia.
+int readall(DSK_PDRIVER d, memdisk *out)
+{
+    DSK_GEOMETRY g;
+    bool known = dsk_getgeom(d, &g) == DSK_ERR_OK;
+    if (known) g.dg_sidedness = SIDES_ALT;
+    if ((!known || !hasbpb(d, g)) && !dos1geometry(d, &g) && !known) return abserr_badmedia;
+    if (g.dg_secsize != 512 && g.dg_secsize != 1024) return abserr_badmedia;
+    uint64_t count = uint64_t(g.dg_cylinders) * g.dg_heads * g.dg_sectors;
+    if (count == 0 || count * g.dg_secsize > dskimg_maxbytes) return abserr_badmedia;
+    out->secsize = uint32_t(g.dg_secsize);
+    out->bytes.assign(size_t(count * g.dg_secsize), 0);
+    out->bad.assign(size_t(count), 0);
+    size_t unread = 0;
+    for (uint64_t s = 0; s < count; s++) {
+        uint8_t *at = out->bytes.data() + s * g.dg_secsize;
+        if (dsk_lread(d, &g, at, dsk_lsect_t(s)) != DSK_ERR_OK) {
+            out->bad[s] = 1;
+            unread++;
+        }
+    }
+    // A disk none of whose sectors can be read is no disk.
+    return unread == count ? abserr_badmedia : 0;
+}
+
+} // namespace
+
+int dskimg_read(const std::string &path, memdisk *out)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return dskimg_notmine;
+    if (uint64_t(st.st_size) > dskimg_maxbytes || squeezed(path)) return dskimg_notmine;
+    dsk_reportfunc_set(quiet, quietend);
+    for (const char *f : formats) {
+        DSK_PDRIVER d = nullptr;
+        if (dsk_open(&d, path.c_str(), f, nullptr) != DSK_ERR_OK || !d) continue;
+        int rc = strcmp(dsk_drvname(d), f) == 0 ? readall(d, out) : abserr_badmedia;
+        dsk_close(&d);
+        return rc;
+    }
+    return dskimg_notmine;
+}
+
+int dskimg_readmem(const std::vector<uint8_t> &bytes, memdisk *out)
+{
+    int fd = memfd_create("zorvimg", MFD_CLOEXEC);
+    if (fd < 0) return abserr_notready;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    int rc = done == bytes.size() ? dskimg_read("/proc/self/fd/" + std::to_string(fd), out)
+                                  : abserr_notready;
+    close(fd);
+    return rc;
+}
