@@ -14,7 +14,10 @@ static const char usage[] =
     "  DATABASE-FILE  database loaded at start-up (* for the default ZORVELIN.DIR)\n"
     "  --help         this text\n"
     "  --version      the version\n"
-    "Drives are mapped with ZORVDRIVES; see the README and zorvelin(1).\n"
+    "Drives are mapped with ZORVDRIVES; see the README and zorvelin(1). A drive\n"
+    "may be a host folder, a FAT image or device, a changer of images, an\n"
+    "ImageDisk, TeleDisk, CopyQM, CPCEMU DSK or other libdsk image, a gzip image\n"
+    "(.img.gz), or a ZIP or 7z archive of images (read-only).\n"
     "Exit status 2: no terminal on standard input, or a ZORVHEAP or ZORVCLOCK\n"
     "value that cannot be read.\n";
 

@@ -4,7 +4,9 @@ set -euo pipefail
 pkgs=(build-essential cmake libncurses-dev libgtest-dev     # the build and the tests
       clang libclang-rt-14-dev                              # the fuzz targets
       clang-format python3 git                              # the format and host-call checks, test scripts
-      mtools dosfstools arc nomarch tmux)                   # disk fixtures, archives, end-to-end runs
+      mtools dosfstools arc nomarch tmux                    # disk fixtures, archives, end-to-end runs
+      libdsk4-dev libdsk-utils zlib1g-dev libarchive-dev    # image formats, compressed images
+      zip p7zip-full)                                       # archives of test images
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
