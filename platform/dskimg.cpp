@@ -23,6 +23,36 @@ const char *const formats[] = {"imd",  "tele", "copyqm", "dsk",  "edsk", "apridi
 void quiet(const char *) {}
 void quietend() {}
 
+// CFI has no signature, and the library's driver loses memory on each file
+// it rejects: it is offered only files laid out as CFI tracks (a length
+// word, then blocks that fill exactly that length), to the end.
+bool cfilayout(const std::string &path)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> b;
+    uint8_t buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && b.size() <= dskimg_maxbytes)
+        b.insert(b.end(), buf, buf + n);
+    fclose(f);
+    auto word = [&](size_t at) { return size_t(b[at] | (b[at + 1] << 8)); };
+    size_t pos = 0, tracks = 0;
+    while (pos < b.size()) {
+        if (pos + 2 > b.size() || ++tracks > 512) return false;
+        size_t len = word(pos), at = pos + 2, end = at + len;
+        if (len == 0 || end > b.size()) return false;
+        while (at < end) {
+            if (at + 2 > end) return false;
+            size_t w = word(at);
+            at += (w & 0x8000) ? 3 : 2 + w;
+        }
+        if (at != end) return false;
+        pos = end;
+    }
+    return tracks > 0;
+}
+
 // Squeezed files would be unpacked by the library into a host file of any size.
 bool squeezed(const std::string &path)
 {
@@ -100,6 +130,7 @@ int dskimg_read(const std::string &path, memdisk *out)
     if (uint64_t(st.st_size) > dskimg_maxbytes || squeezed(path)) return dskimg_notmine;
     dsk_reportfunc_set(quiet, quietend);
     for (const char *f : formats) {
+        if (strcmp(f, "cfi") == 0 && !cfilayout(path)) continue;
         DSK_PDRIVER d = nullptr;
         if (dsk_open(&d, path.c_str(), f, nullptr) != DSK_ERR_OK || !d) continue;
         int rc = strcmp(dsk_drvname(d), f) == 0 ? readall(d, out) : abserr_badmedia;
