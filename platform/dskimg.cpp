@@ -3,9 +3,12 @@
 // floppy, remote or host-directory drivers), and the sectors are read once.
 #include "platform/dskimg.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/drvsrc.h"
@@ -20,12 +23,15 @@ namespace
 const char *const formats[] = {"imd",  "tele", "copyqm", "dsk",  "edsk", "apridisk",
                                "ldbs", "qrst", "sap",    "ydsk", "cfi"};
 
+// The longest a decoding may take; a floppy takes milliseconds.
+constexpr unsigned decodesecs = 5;
+
 void quiet(const char *) {}
 void quietend() {}
 
-// CFI has no signature, and the library's driver loses memory on each file
-// it rejects: it is offered only files laid out as CFI tracks (a length
-// word, then blocks that fill exactly that length), to the end.
+// CFI has no signature: the driver is offered only files laid out as CFI
+// tracks (a length word, then blocks that fill exactly that length), to the
+// end, and is spared the cost (and the memory it loses) of rejecting others.
 bool cfilayout(const std::string &path)
 {
     FILE *f = fopen(path.c_str(), "rb");
@@ -121,13 +127,10 @@ int readall(DSK_PDRIVER d, memdisk *out)
     return unread == count ? abserr_badmedia : 0;
 }
 
-} // namespace
-
-int dskimg_read(const std::string &path, memdisk *out)
+// Decodes the image with the library, in this process: 0, dskimg_notmine or
+// an absolute-read error code.
+int decode(const std::string &path, memdisk *out)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return dskimg_notmine;
-    if (uint64_t(st.st_size) > dskimg_maxbytes || squeezed(path)) return dskimg_notmine;
     dsk_reportfunc_set(quiet, quietend);
     for (const char *f : formats) {
         if (strcmp(f, "cfi") == 0 && !cfilayout(path)) continue;
@@ -138,6 +141,88 @@ int dskimg_read(const std::string &path, memdisk *out)
         return rc;
     }
     return dskimg_notmine;
+}
+
+// What the decoding process hands back ahead of the sectors and their marks.
+struct reply {
+    int32_t rc;
+    uint32_t secsize;
+    uint64_t count;
+};
+
+bool putall(int fd, const void *p, size_t n)
+{
+    auto *b = static_cast<const uint8_t *>(p);
+    while (n > 0) {
+        ssize_t w = write(fd, b, n);
+        if (w <= 0) return false;
+        b += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+bool getall(int fd, uint64_t at, void *p, size_t n)
+{
+    auto *b = static_cast<uint8_t *>(p);
+    while (n > 0) {
+        ssize_t r = pread(fd, b, n, off_t(at));
+        if (r <= 0) return false;
+        b += r;
+        at += uint64_t(r);
+        n -= size_t(r);
+    }
+    return true;
+}
+
+// The decoding process: its answer into fd, then gone.
+[[noreturn]] void decoder(const std::string &path, int fd)
+{
+    signal(SIGALRM, SIG_DFL);
+    alarm(decodesecs);
+    memdisk d;
+    reply r{decode(path, &d), d.secsize, d.bad.size()};
+    if (r.rc != 0) r.count = 0;
+    bool ok =
+        putall(fd, &r, sizeof r) && (r.rc != 0 || (putall(fd, d.bytes.data(), d.bytes.size()) &&
+                                                   putall(fd, d.bad.data(), d.bad.size())));
+    _exit(ok ? 0 : 1);
+}
+
+} // namespace
+
+// The library is not proof against hostile images (a bad TeleDisk header can
+// smash its stack), so it decodes in a child process that may die or be
+// stopped by the alarm: either is bad media.
+int dskimg_read(const std::string &path, memdisk *out)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return dskimg_notmine;
+    if (uint64_t(st.st_size) > dskimg_maxbytes || squeezed(path)) return dskimg_notmine;
+    int fd = memfd_create("zorvdsk", MFD_CLOEXEC);
+    if (fd < 0) return abserr_notready;
+    pid_t pid = fork();
+    if (pid == 0) decoder(path, fd);
+    int status = 0;
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        ;
+    reply r{};
+    int rc = abserr_badmedia;
+    if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && getall(fd, 0, &r, sizeof r)) {
+        uint64_t bytes = r.count * r.secsize;
+        if (r.rc != 0)
+            rc = r.rc;
+        else if ((r.secsize == 512 || r.secsize == 1024) && bytes <= dskimg_maxbytes) {
+            out->secsize = r.secsize;
+            out->bytes.resize(size_t(bytes));
+            out->bad.resize(size_t(r.count));
+            bool got = getall(fd, sizeof r, out->bytes.data(), out->bytes.size()) &&
+                       getall(fd, sizeof r + bytes, out->bad.data(), out->bad.size());
+            rc = got ? 0 : abserr_badmedia;
+        }
+    }
+    close(fd);
+    return rc;
 }
 
 int dskimg_readmem(const std::vector<uint8_t> &bytes, memdisk *out)

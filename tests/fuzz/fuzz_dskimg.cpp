@@ -28,13 +28,6 @@ void readdisk()
 
 } // namespace
 
-// The disk-image library's CFI driver loses a little memory on some inputs
-// it rejects; that is the library's, not this program's.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libdsk.so";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     int fd = memfd_create("packedimage", 0);

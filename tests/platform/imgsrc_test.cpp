@@ -162,6 +162,9 @@ TEST(imgsrc, damaged_images_are_bad_media_and_nothing_more)
         {"junk.gz", gzhead + std::string(4096, 'j'), abserr_badmedia},
         {"cut.gz", gz.substr(0, gz.size() / 2), abserr_badmedia},
         {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), abserr_badmedia},
+        // Found by the fuzz target: its sector records overrun the library's stack.
+        {"smash.td0", support::readfile(ZORV_SOURCE_DIR "/tests/fuzz/corpus/dskimg/smash.td0"),
+         abserr_badmedia},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
