@@ -131,7 +131,30 @@ struct fatimg : drvsrc {
         if (rc == 0)
             vol = v;
         else if (rc != abserr_notready && offset == 0)
-            rc = decoded(rc);
+            rc = undecodable(rc);
+        return rc;
+    }
+
+    // What the decoders said of the file the last time, while it is unchanged:
+    // a damaged image is not unpacked again at every access.
+    struct stamp {
+        uint64_t ino = 0, size = 0;
+        int64_t sec = 0, nsec = 0;
+        bool operator==(const stamp &) const = default;
+    };
+    stamp failedat;
+    int failrc = 0;
+
+    int undecodable(int ownrc)
+    {
+        struct stat st;
+        if (stat(file.c_str(), &st) != 0) return abserr_notready;
+        stamp now{uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                  int64_t(st.st_mtim.tv_nsec)};
+        if (failrc != 0 && now == failedat) return failrc;
+        int rc = decoded(ownrc);
+        failrc = rc;
+        failedat = now;
         return rc;
     }
 
@@ -415,6 +438,7 @@ struct fatimg : drvsrc {
     {
         vol.reset();
         dircache.clear();
+        failrc = 0;
     }
 };
 
