@@ -240,3 +240,58 @@ TEST(imgsrc, a_zip_of_several_images_is_a_changer_in_name_order)
 }
 
 } // namespace
+
+namespace
+{
+
+// The label of drive A: as a search finds it ("(none)" without one).
+std::string labelofa()
+{
+    auto l = findall("A:\\*.*", fa_label);
+    return l.empty() ? "(none)" : l[0].name;
+}
+
+TEST(imgsrc, converted_images_stand_wherever_a_raw_image_may)
+{
+    std::string dir = scratchdir("imgsrc-where");
+    std::string set = dir + "/set";
+    ASSERT_EQ(fx::run("mkdir -p " + fx::q(set)), 0);
+    std::vector<std::string> imgs;
+    const char *forms[] = {"img", "imd", "gz", "tele"};
+    for (int n = 0; n < 4; n++) {
+        std::string name = "d" + std::to_string(n);
+        std::string raw = fx::mkimage(dir, name + ".img", "360K");
+        ASSERT_TRUE(fx::label(raw, "DISK" + std::to_string(n)));
+        std::string img = set + "/" + name + "." + forms[n];
+        if (n == 0)
+            ASSERT_EQ(fx::run("cp " + fx::q(raw) + " " + fx::q(img)), 0);
+        else
+            ASSERT_EQ(fx::convert(raw, set, name + "." + forms[n], forms[n]), img);
+        imgs.push_back(img);
+    }
+    // A folder changer, in name order: d0.img, d1.imd, d2.gz, d3.tele.
+    mapdrives("A=" + set + "/*");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; i++, drivemap_nextimage())
+        seen.push_back(labelofa());
+    EXPECT_EQ(seen, (std::vector<std::string>{"DISK0", "DISK1", "DISK2", "DISK3", "DISK0"}));
+    // A list changer and a single path.
+    mapdrives("A=" + imgs[3] + "," + imgs[1]);
+    EXPECT_EQ(labelofa(), "DISK3");
+    drivemap_nextimage();
+    EXPECT_EQ(labelofa(), "DISK1");
+    mapdrives("A=" + imgs[2]);
+    EXPECT_EQ(labelofa(), "DISK2");
+    // The mtools configuration's drive entry.
+    std::string rc = dir + "/mtoolsrc";
+    ASSERT_TRUE(support::writefile(rc, "drive a: file=\"" + imgs[1] + "\"\n"));
+    mapdrives("");
+    setenv("ZORVDRIVES", "B=", 1);
+    setenv("MTOOLSRC", rc.c_str(), 1);
+    drivemap_reset();
+    EXPECT_EQ(labelofa(), "DISK1");
+    setenv("MTOOLSRC", "/dev/null", 1);
+    drivemap_reset();
+}
+
+} // namespace
