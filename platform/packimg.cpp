@@ -7,6 +7,7 @@
 #include <archive_entry.h>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "platform/drvsrc.h"
@@ -16,9 +17,12 @@ namespace
 
 constexpr size_t chunk = 64 * 1024;
 
-// The first n bytes of the file (fewer when it is shorter).
+// The first n bytes of a regular file (fewer when it is shorter, none for
+// anything else: a FIFO would wait for a writer).
 size_t head(const std::string &path, uint8_t *buf, size_t n)
 {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     FILE *f = fopen(path.c_str(), "rb");
     if (!f) return 0;
     size_t got = fread(buf, 1, n, f);
