@@ -178,7 +178,11 @@ bool getall(int fd, uint64_t at, void *p, size_t n)
 // The decoding process: its answer into fd, then gone.
 [[noreturn]] void decoder(const std::string &path, int fd)
 {
-    signal(SIGALRM, SIG_DFL);
+    // None of the program's handlers (the terminal's, the break's) runs
+    // here, and keys typed at the terminal signal only the program.
+    for (int sig = 1; sig < 32; sig++)
+        if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+    setpgid(0, 0);
     alarm(decodesecs);
     memdisk d;
     reply r{decode(path, &d), d.secsize, d.bad.size()};
