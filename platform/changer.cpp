@@ -1,27 +1,36 @@
-// Disk changers: a list of images for one drive. The hot key puts the next
-// one in (wrapping after the last); a missing image is an empty drive.
+// Disk changers: a list of images for one drive (an archive of several
+// images gives each of them). The hot key puts the next one in (wrapping
+// after the last); a missing image is an empty drive.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drivemap.h"
+#include "platform/packimg.h"
 
 namespace
 {
 
 struct changer : drvsrc {
-    std::vector<std::string> paths;
+    std::vector<std::pair<std::string, std::string>> paths; // file, archive member
     bool ro;
     size_t cur = 0;
     drvsrc *disk = nullptr; // the image inserted now, opened on first use
 
-    changer(const std::vector<std::string> &p, bool ro_) : paths(p), ro(ro_) {}
+    changer(const std::vector<std::string> &p, bool ro_) : ro(ro_)
+    {
+        for (const std::string &f : p)
+            for (auto &i : images_of(f))
+                paths.push_back(i);
+    }
     ~changer() override { delete disk; }
 
     // The inserted image, or nullptr for an empty list.
     drvsrc *in()
     {
-        if (!disk && cur < paths.size()) disk = fatimg_new(paths[cur], 0, ro);
+        if (!disk && cur < paths.size())
+            disk = fatimg_new(paths[cur].first, 0, ro, paths[cur].second);
         return disk;
     }
 
@@ -70,12 +79,26 @@ struct changer : drvsrc {
     std::string title() const override
     {
         if (cur >= paths.size()) return "(empty)";
-        const std::string &p = paths[cur];
-        return p.substr(p.rfind('/') + 1);
+        const std::string &p = paths[cur].first;
+        const std::string &m = paths[cur].second;
+        return p.substr(p.rfind('/') + 1) + (m.empty() ? "" : ":" + m.substr(m.rfind('/') + 1));
     }
 };
 
 } // namespace
+
+std::vector<std::pair<std::string, std::string>> images_of(const std::string &path)
+{
+    std::vector<std::string> names;
+    if (packimg_maybearchive(path) && packimg_kind(path) == packkind::archive &&
+        packimg_members(path, &names) == 0 && names.size() > 1) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto &n : names)
+            out.emplace_back(path, n);
+        return out;
+    }
+    return {{path, ""}};
+}
 
 drvsrc *changer_new(const std::vector<std::string> &paths, bool ro)
 {

@@ -108,6 +108,7 @@ drvsrc *makesource(const drivespec &d)
         std::string root = realpath(d.paths[0].c_str(), real) ? real : d.paths[0];
         return hostdir_new(root == "/" ? "" : root, "", d.ro, d.label);
     }
+    if (d.offset == 0 && images_of(d.paths[0]).size() > 1) return changer_new(d.paths, d.ro);
     return fatimg_new(d.paths[0], d.offset, d.ro);
 }
 

@@ -51,5 +51,11 @@ std::vector<drivespec> parse_mtoolsrc(const char *text);
 // Sources.
 drvsrc *hostdir_new(const std::string &root, const std::string &cwd, bool ro = false,
                     const std::string &label = "");
-drvsrc *fatimg_new(const std::string &path, uint64_t offset, bool ro);
+// A FAT image or device, or a compressed or preservation-format image of
+// one; member names the image inside an archive ("" for the file itself).
+drvsrc *fatimg_new(const std::string &path, uint64_t offset, bool ro,
+                   const std::string &member = "");
+// The images a path stands for in a changer: an archive of several images
+// gives each member (in name order) as {path, member}; anything else {path, ""}.
+std::vector<std::pair<std::string, std::string>> images_of(const std::string &path);
 drvsrc *changer_new(const std::vector<std::string> &paths, bool ro);

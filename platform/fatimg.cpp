@@ -13,8 +13,10 @@
 #include "platform/dospath.h"
 #include "platform/dosstream.h"
 #include "platform/drivemap.h"
+#include "platform/dskimg.h"
 #include "platform/fatfs.h"
 #include "platform/fatvol.h"
+#include "platform/packimg.h"
 
 uint64_t fatimg_dirreads = 0;
 
@@ -94,7 +96,8 @@ struct fatio : rawio {
 };
 
 struct fatimg : drvsrc {
-    std::string file; // the image or device
+    std::string file;   // the image or device
+    std::string member; // the image inside an archive ("": the file itself)
     uint64_t offset;
     bool ro;
     std::shared_ptr<fatvol> vol; // null until the medium is mounted
@@ -103,7 +106,10 @@ struct fatimg : drvsrc {
     std::unordered_map<uint32_t, std::shared_ptr<std::vector<dosentry>>> dircache;
     static constexpr size_t maxcached = 512;
 
-    fatimg(const std::string &p, uint64_t off, bool r) : file(p), offset(off), ro(r) {}
+    fatimg(const std::string &p, uint64_t off, bool r, const std::string &m)
+        : file(p), member(m), offset(off), ro(r)
+    {
+    }
 
     bool fixed() const override { return false; }
 
@@ -120,8 +126,77 @@ struct fatimg : drvsrc {
         if (vol) return 0;
         if (!medium()) return abserr_badmedia;
         auto v = std::make_shared<fatvol>();
-        int rc = v->mount(file, offset, ro);
+        int rc = member.empty() ? v->mount(file, offset, ro) : abserr_badmedia;
         dircache.clear();
+        if (rc == 0)
+            vol = v;
+        else if (rc != abserr_notready && offset == 0)
+            rc = undecodable(rc);
+        return rc;
+    }
+
+    // What the decoders said of the file the last time, while it is unchanged:
+    // a damaged image is not unpacked again at every access.
+    struct stamp {
+        uint64_t ino = 0, size = 0;
+        int64_t sec = 0, nsec = 0;
+        bool operator==(const stamp &) const = default;
+    };
+    stamp failedat;
+    int failrc = 0;
+
+    int undecodable(int ownrc)
+    {
+        struct stat st;
+        if (stat(file.c_str(), &st) != 0) return abserr_notready;
+        stamp now{uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                  int64_t(st.st_mtim.tv_nsec)};
+        if (failrc != 0 && now == failedat) return failrc;
+        int rc = decoded(ownrc);
+        failrc = rc;
+        failedat = now;
+        return rc;
+    }
+
+    // Mounts the file as a compressed or preservation-format image, read
+    // into memory: 0, or an absolute-read error code (ownrc, what the FAT
+    // reader said of the file, when no decoder claims it).
+    int decoded(int ownrc)
+    {
+        memdisk d;
+        packkind k = member.empty() ? packimg_kind(file) : packkind::archive;
+        if (k == packkind::none) {
+            int rc = dskimg_read(file, &d);
+            if (rc != 0) return rc == dskimg_notmine ? ownrc : rc;
+            return mountdisk(std::move(d));
+        }
+        std::string m = member;
+        if (k == packkind::archive && m.empty()) {
+            std::vector<std::string> names;
+            int rc = packimg_members(file, &names);
+            if (rc != 0) return rc;
+            m = names[0];
+        }
+        memdisk raw;
+        int rc = packimg_load(file, k, m, &raw.bytes);
+        if (rc != 0) return rc;
+        // A raw image inside stays on the FAT reader; anything else may be
+        // a preservation format.
+        auto v = std::make_shared<fatvol>();
+        rc = v->mountmem(std::move(raw));
+        if (rc == 0) {
+            vol = v;
+            return 0;
+        }
+        int drc = dskimg_readmem(v->mem.bytes, &d);
+        if (drc != 0) return drc == dskimg_notmine ? rc : drc;
+        return mountdisk(std::move(d));
+    }
+
+    int mountdisk(memdisk d)
+    {
+        auto v = std::make_shared<fatvol>();
+        int rc = v->mountmem(std::move(d));
         if (rc == 0) vol = v;
         return rc;
     }
@@ -363,12 +438,13 @@ struct fatimg : drvsrc {
     {
         vol.reset();
         dircache.clear();
+        failrc = 0;
     }
 };
 
 } // namespace
 
-drvsrc *fatimg_new(const std::string &path, uint64_t offset, bool ro)
+drvsrc *fatimg_new(const std::string &path, uint64_t offset, bool ro, const std::string &member)
 {
-    return new fatimg(path, offset, ro);
+    return new fatimg(path, offset, ro, member);
 }

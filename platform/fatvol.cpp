@@ -187,6 +187,11 @@ fatvol::~fatvol()
 int fatvol::readat(uint64_t off, void *buf, size_t n) const
 {
     if (off > size || n > size - off) return abserr_nosector;
+    if (inmem) {
+        if (!mem.readable(off, n)) return abserr_nosector;
+        if (n) memcpy(buf, mem.bytes.data() + off, n);
+        return 0;
+    }
     auto *p = static_cast<uint8_t *>(buf);
     while (n > 0) {
         ssize_t r = pread(fd, p, n, off_t(offset + off));
@@ -200,7 +205,7 @@ int fatvol::readat(uint64_t off, void *buf, size_t n) const
 
 int fatvol::writeat(uint64_t off, const void *buf, size_t n) const
 {
-    if (!writable || off > size || n > size - off) return doserr_access;
+    if (!writable || inmem || off > size || n > size - off) return doserr_access;
     if (pwrite(fd, buf, n, off_t(offset + off)) != ssize_t(n) || fdatasync(fd) != 0)
         return doserr_access;
     return 0;
@@ -300,6 +305,21 @@ int fatvol::mount(const std::string &path, uint64_t off, bool ro)
     off_t end = lseek(fd, 0, SEEK_END); // block devices have no st_size
     if (end < 0) return errno == ENOMEDIUM ? abserr_notready : abserr_nosector;
     size = uint64_t(end) > off ? uint64_t(end) - off : 0;
+    return setup();
+}
+
+int fatvol::mountmem(memdisk disk)
+{
+    mem = std::move(disk);
+    inmem = true;
+    writable = false;
+    offset = 0;
+    size = mem.bytes.size();
+    return setup();
+}
+
+int fatvol::setup()
+{
     uint8_t sec[512];
     int rc = readat(0, sec, sizeof sec);
     if (rc != 0) return rc;

@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "platform/drvsrc.h"
+#include "platform/memdisk.h"
 
 struct fatvol {
     int fd = -1;
     bool writable = false;
+    // The medium's bytes held in memory (images read through a decoder),
+    // never written; empty when the volume reads its fd.
+    memdisk mem;
+    bool inmem = false;
     uint64_t offset = 0; // where the file system starts in the file or device
     uint64_t size = 0;   // bytes of the medium from offset on
 
@@ -42,6 +47,10 @@ struct fatvol {
 
     // Opens and checks the medium: 0, or an absolute-read error code.
     int mount(const std::string &path, uint64_t off, bool ro);
+    // Mounts a medium already in memory, read-only: 0, or an absolute-read error code.
+    int mountmem(memdisk disk);
+    // Checks the geometry of the opened medium and reads the first FAT block.
+    int setup();
 
     // Reads n bytes at byte offset off of the file system: 0 or abserr_nosector.
     int readat(uint64_t off, void *buf, size_t n) const;

@@ -9,6 +9,7 @@
 #include "index/label.h"
 #include "platform/heap.h"
 #include "tests/fixtures/images.h"
+#include "tests/fixtures/packed.h"
 #include "tests/index/labelfix.h"
 
 namespace
@@ -147,12 +148,16 @@ TEST(label, read_only_disks_refuse_and_stay_as_they_were)
     std::string bare = fx::mkimage(dir, "bare.img", "360K");
     std::string named = fx::mkimage(dir, "named.img", "360K");
     ASSERT_TRUE(fx::label(named, "KEEP"));
+    std::string imd = fx::convert(named, dir, "named.imd", "imd");
+    std::string gz = fx::convert(bare, dir, "bare.img.gz", "gz");
     ASSERT_EQ(chmod(bare.c_str(), 0444), 0);
     struct {
         std::string drives, img, msg;
     } cases[] = {
         {"A=" + bare, bare, "Unable to write volume name"},            // mode bits
         {"A=" + named + ":ro", named, "Unable to change volume name"}, // :ro in the map
+        {"A=" + imd, imd, "Unable to change volume name"},             // read through libdsk
+        {"A=" + gz, gz, "Unable to write volume name"},                // unpacked in memory
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.drives);

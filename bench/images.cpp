@@ -1,0 +1,182 @@
+// Benchmark: the add-disks command indexing 100 ImageDisk images through a
+// changer beside the same 100 disks as raw images, in one run each on the
+// headless console (SPACE, Ctrl-F4, SPACE, ...), with `mdir -/ -a` started
+// directly on each raw image as the anchor and a plain pread of the raw
+// images' bytes as the floor.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/benchdir.h"
+#include "bench/benchpty.h"
+#include "catalog/catalog.h"
+#include "console/msgbuf.h"
+#include "console/screen.h"
+#include "console/sysinfo.h"
+#include "index/diskadd.h"
+#include "platform/drivemap.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+
+namespace
+{
+
+using clk = std::chrono::steady_clock;
+constexpr int nimages = 100;
+constexpr int reps = 5;
+constexpr unsigned recsperdisk = 52; // two ID records, 40 + 10 files
+const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
+
+std::string imgname(const std::string &wd, const char *sub, int i, const char *ext)
+{
+    char name[64];
+    snprintf(name, sizeof name, "/%s/D%03d.%s", sub, i, ext);
+    return wd + name;
+}
+
+// 100 360K disks of 40 root files and 10 in a subdirectory, each under its
+// own label (52 records: two ID records, 50 files), as raw images and converted by dsktrans into
+// ImageDisk.
+bool makeimages(const std::string &wd)
+{
+    std::string tree = wd + "/tree", base = wd + "/base.img";
+    std::string cmd = "mkdir -p '" + wd + "/raw' '" + wd + "/imd' '" + tree + "/UTIL' && cd '" +
+                      tree +
+                      "' && for i in $(seq 1 40); do head -c $((i * 97)) /dev/urandom > "
+                      "FILE$i.DAT; done && for i in $(seq 1 10); do echo $i > UTIL/TOOL$i.COM; "
+                      "done";
+    if (sh(cmd) != 0 || sh("mkfs.fat -C '" + base + "' 360 >/dev/null") != 0 ||
+        sh(std::string(mt) + "mcopy -s -i '" + base + "' '" + tree + "'/* ::") != 0)
+        return false;
+    for (int i = 0; i < nimages; i++) {
+        std::string raw = imgname(wd, "raw", i, "img"), imd = imgname(wd, "imd", i, "imd");
+        if (sh("cp '" + base + "' '" + raw + "'") != 0 ||
+            sh(std::string(mt) + "mlabel -i '" + raw + "' ::DISK" + std::to_string(i)) != 0 ||
+            sh("dsktrans -itype raw '" + raw + "' -otype imd '" + imd + "' >/dev/null 2>&1") != 0)
+            return false;
+    }
+    return true;
+}
+
+// SPACE for the first disk, then Ctrl-F4 and SPACE for each next one, and a
+// key that ends the command.
+std::vector<hlkey> script()
+{
+    std::vector<hlkey> keys = {{' ', hl_atread}};
+    for (int i = 1; i < nimages; i++) {
+        keys.push_back({0x6100, hl_atread});
+        keys.push_back({' ', hl_atread});
+    }
+    keys.push_back({'x', hl_atread});
+    return keys;
+}
+
+double ms(clk::time_point a, clk::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// One add-disks run over the changer of a folder: milliseconds, or -1 when
+// not every disk was read.
+double addall(const std::string &folder)
+{
+    setenv("ZORVDRIVES", ("A=" + folder + "/*").c_str(), 1);
+    pc_initheadless(script());
+    drivemap_reset();
+    catrelease();
+    if (catalloc(16000, 600, 300) != 0) return -1;
+    auto t0 = clk::now();
+    diskadd(0, 0);
+    auto t1 = clk::now();
+    return cat.nv == nimages && cat.nf == nimages * recsperdisk ? ms(t0, t1) : -1;
+}
+
+// mdir -/ -a started directly on each raw image, output thrown away.
+double mdirall(const std::string &wd)
+{
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    setenv("MTOOLS_SKIP_CHECK", "1", 1);
+    auto t0 = clk::now();
+    bool ok = true;
+    for (int i = 0; i < nimages; i++) {
+        std::string img = imgname(wd, "raw", i, "img");
+        char *argv[] = {const_cast<char *>("mdir"),
+                        const_cast<char *>("-/"),
+                        const_cast<char *>("-a"),
+                        const_cast<char *>("-i"),
+                        img.data(),
+                        const_cast<char *>("::"),
+                        nullptr};
+        pid_t pid;
+        int status = -1;
+        ok = ok && posix_spawnp(&pid, "mdir", &fa, nullptr, argv, environ) == 0 &&
+             waitpid(pid, &status, 0) == pid && status == 0;
+    }
+    auto t1 = clk::now();
+    posix_spawn_file_actions_destroy(&fa);
+    return ok ? ms(t0, t1) : -1;
+}
+
+// Every byte of the raw images with pread.
+double floorall(const std::string &wd)
+{
+    std::vector<char> buf(368640);
+    auto t0 = clk::now();
+    for (int i = 0; i < nimages; i++) {
+        int fd = open(imgname(wd, "raw", i, "img").c_str(), O_RDONLY);
+        if (fd < 0 || pread(fd, buf.data(), buf.size(), 0) != ssize_t(buf.size())) return -1;
+        close(fd);
+    }
+    return ms(t0, clk::now());
+}
+
+void row(const char *what, const spread &s)
+{
+    printf("  %-34s %9.2f %9.2f %9.2f\n", what, s.min, s.median, s.max);
+}
+
+} // namespace
+
+int main()
+{
+    std::string wd = benchdir("images");
+    if (!makeimages(wd)) {
+        fprintf(stderr, "bench_images: could not build the images in %s\n", wd.c_str());
+        return 1;
+    }
+    setenv("MTOOLSRC", "/dev/null", 1);
+    coninit();
+    msgbuf = static_cast<char *>(zmalloc(msgbufsize));
+    sys.today = {1988, 7, 1, 9, 0, 0};
+    std::vector<double> raw, imd, anchor, flr;
+    for (int r = 0; r < reps; r++) {
+        double a = addall(wd + "/raw"), b = addall(wd + "/imd"), c = mdirall(wd), d = floorall(wd);
+        if (a < 0 || b < 0 || c < 0 || d < 0) {
+            fprintf(stderr,
+                    "bench_images: a run failed (raw %.1f, imd %.1f, mdir %.1f, "
+                    "pread %.1f)\n",
+                    a, b, c, d);
+            return 1;
+        }
+        raw.push_back(a), imd.push_back(b), anchor.push_back(c), flr.push_back(d);
+    }
+    spread sr = spreadof(raw), si = spreadof(imd), sa = spreadof(anchor), sf = spreadof(flr);
+    printf("%d disks of %u records each, %d runs (ms for all disks, min/median/max)\n", nimages,
+           recsperdisk, reps);
+    row("add disks, ImageDisk changer", si);
+    row("add disks, raw changer", sr);
+    row("mdir -/ -a started directly, raw", sa);
+    row("pread of the raw images (floor)", sf);
+    printf("  imd/raw = %.2f\n", si.median / sr.median);
+    printf("  raw/mdir = %.2f\n", sr.median / sa.median);
+    printf("  imd/floor = %.2f\n", si.median / sf.median);
+    return 0;
+}

@@ -1,0 +1,297 @@
+// Preservation-format and compressed images as drive sources: each reads
+// like its raw original, damaged ones are bad media, none is ever written.
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "platform/dosdisk.h"
+#include "platform/dosfile.h"
+#include "platform/packimg.h"
+#include "tests/fixtures/images.h"
+#include "tests/fixtures/packed.h"
+#include "tests/harness/session.h"
+#include "tests/platform/drivefix.h"
+#include "tests/support/files.h"
+
+namespace
+{
+
+constexpr int everything = fa_dir | fa_hidden | fa_system | fa_label;
+
+// A floppy of the kind with a label, two levels of folders and some files.
+std::string floppy(const std::string &dir, const std::string &name, const std::string &kind,
+                   const std::string &label)
+{
+    std::string img = fx::mkimage(dir, name, kind);
+    bool ok = !img.empty() && fx::label(img, label) && fx::mkdir(img, "DOCS") &&
+              fx::mkdir(img, "DOCS/OLD") && fx::put(img, "README.TXT", "read me\r\n") &&
+              fx::put(img, "DOCS/A.DOC", std::string(3000, 'a'), "1989-01-02 03:04:06") &&
+              fx::put(img, "DOCS/OLD/B.BAK", std::string(70000, 'b')) &&
+              fx::attrib(img, "+h", "DOCS/A.DOC");
+    return ok ? img : "";
+}
+
+// Two drives' trees, entry for entry.
+void sametree(const std::string &a, const std::string &b)
+{
+    std::vector<dirlisting> ta, tb;
+    walk(a, everything, ta);
+    walk(b, everything, tb);
+    ASSERT_EQ(ta.size(), tb.size());
+    for (size_t i = 0; i < ta.size(); i++) {
+        SCOPED_TRACE(ta[i].path);
+        ASSERT_EQ(ta[i].entries.size(), tb[i].entries.size());
+        for (size_t k = 0; k < ta[i].entries.size(); k++) {
+            const found &x = ta[i].entries[k], &y = tb[i].entries[k];
+            EXPECT_EQ(x.name, y.name);
+            EXPECT_EQ(x.attr, y.attr);
+            EXPECT_EQ(x.time, y.time);
+            EXPECT_EQ(x.date, y.date);
+            EXPECT_EQ(x.size, y.size);
+        }
+    }
+}
+
+std::string readall(const std::string &dosname)
+{
+    int err = 0;
+    FILE *f = dos_fopen(dosname.c_str(), "rb", &err);
+    if (!f) return "(error " + std::to_string(err) + ")";
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+TEST(imgsrc, every_converted_form_reads_like_its_raw_original)
+{
+    std::string dir = scratchdir("imgsrc-forms");
+    for (std::string kind : {"360K", "1.44M"}) {
+        std::string raw = floppy(dir, kind + ".img", kind, "RAW" + kind.substr(0, 3));
+        ASSERT_FALSE(raw.empty());
+        for (const std::string &form : fx::packedkinds) {
+            SCOPED_TRACE(kind + " as " + form);
+            std::string img = fx::convert(raw, dir, kind + "." + form, form);
+            ASSERT_FALSE(img.empty());
+            mapdrives("A=" + raw + ";B=" + img);
+            ASSERT_EQ(dos_absread(1, 0, std::vector<char>(1024).data()), 0);
+            sametree("A:\\", "B:\\");
+            dosfree fa = dos_getfree(1), fb = dos_getfree(2);
+            EXPECT_NE(fb.ax, 0xFFFF);
+            EXPECT_EQ(fa.ax, fb.ax);
+            EXPECT_EQ(fa.bx, fb.bx);
+            EXPECT_EQ(fa.cx, fb.cx);
+            EXPECT_EQ(fa.dx, fb.dx);
+            EXPECT_EQ(readall("B:\\DOCS\\OLD\\B.BAK"), std::string(70000, 'b'));
+        }
+    }
+}
+
+TEST(imgsrc, a_dos1_disk_in_a_preservation_format_keeps_the_dos1_rules)
+{
+    std::string dir = scratchdir("imgsrc-dos1");
+    std::string raw = fx::mkimage(dir, "old.img", "dos1-360");
+    ASSERT_FALSE(raw.empty());
+    ASSERT_TRUE(fx::put(raw, "OLD.TXT", "old\r\n"));
+    for (std::string form : {"imd", "gz"}) {
+        SCOPED_TRACE(form);
+        std::string img = fx::convert(raw, dir, "old." + form, form, "ibm360");
+        ASSERT_FALSE(img.empty());
+        mapdrives("A=" + raw + ";B=" + img);
+        sametree("A:\\", "B:\\");
+        EXPECT_EQ(dos_getfree(1).bx, dos_getfree(2).bx);
+        EXPECT_EQ(readall("B:\\OLD.TXT"), "old\r\n");
+    }
+}
+
+// Writes bytes to dir/name and returns the path.
+std::string file(const std::string &dir, const std::string &name, const std::string &bytes)
+{
+    std::string p = dir + "/" + name;
+    EXPECT_TRUE(support::writefile(p, bytes));
+    return p;
+}
+
+TEST(imgsrc, damaged_images_are_bad_media_and_nothing_more)
+{
+    std::string dir = scratchdir("imgsrc-damage");
+    std::string raw = floppy(dir, "good.img", "360K", "GOOD");
+    ASSERT_FALSE(raw.empty());
+    std::string imd = support::readfile(fx::convert(raw, dir, "good.imd", "imd"));
+    std::string td0 = support::readfile(fx::convert(raw, dir, "good.td0", "tele"));
+    ASSERT_GT(imd.size(), 1000u);
+    ASSERT_GT(td0.size(), 100u);
+    // A zip whose one member says it unpacks to 3.75 GB (both size fields patched).
+    std::string small = file(dir, "small.img", std::string(1000, 'x'));
+    ASSERT_TRUE(fx::archive(dir + "/claim.zip", "zip", {small}));
+    std::string claim = support::readfile(dir + "/claim.zip");
+    for (auto [sig, field] : {std::pair{"PK\x03\x04", 22}, std::pair{"PK\x01\x02", 24}}) {
+        size_t at = claim.find(sig);
+        ASSERT_NE(at, std::string::npos);
+        claim.replace(at + size_t(field), 4, "\x00\x00\x00\xF0", 4); // uncompressed size
+    }
+    support::writefile(dir + "/claim.zip", claim);
+    // Real bombs: 100 MB of zeros, gzip and zip, a few hundred KB each.
+    ASSERT_EQ(fx::run("head -c 100M /dev/zero > " + fx::q(dir + "/zeros.img") + " && gzip -c " +
+                      fx::q(dir + "/zeros.img") + " > " + fx::q(dir + "/bomb.gz") + " && cd " +
+                      fx::q(dir) + " && zip -q bomb.zip zeros.img && rm zeros.img"),
+              0);
+    // An archive of 100000 empty members.
+    ASSERT_EQ(fx::run("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                      "[z.writestr('m%06d' % i, b'') for i in range(100000)]; z.close()\" " +
+                      fx::q(dir + "/many.zip")),
+              0);
+    std::string badtd0 = td0;
+    badtd0[4] = char(badtd0[4] ^ 0x5A); // inside the header its checksum covers
+    std::string gzhead = "\x1f\x8b\x08";
+    std::string gz = support::readfile(fx::convert(raw, dir, "g.gz", "gz"));
+    struct {
+        std::string name, bytes;
+        int absread;
+    } cases[] = {
+        {"cut.imd", imd.substr(0, 700), abserr_badmedia},
+        {"half.imd", imd.substr(0, imd.size() / 2), abserr_badmedia},
+        {"bad.td0", badtd0, abserr_badmedia},
+        {"claim.zip", claim, abserr_badmedia},
+        {"bomb.gz", support::readfile(dir + "/bomb.gz"), abserr_badmedia},
+        {"bomb.zip", support::readfile(dir + "/bomb.zip"), abserr_badmedia},
+        {"many.zip", support::readfile(dir + "/many.zip"), abserr_badmedia},
+        {"text.img.gz", std::string(4096, 't'), abserr_badmedia},
+        {"junk.gz", gzhead + std::string(4096, 'j'), abserr_badmedia},
+        {"cut.gz", gz.substr(0, gz.size() / 2), abserr_badmedia},
+        {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), abserr_badmedia},
+        // Found by the fuzz target: its sector records overrun the library's stack.
+        {"smash.td0", support::readfile(ZORV_SOURCE_DIR "/tests/fuzz/corpus/dskimg/smash.td0"),
+         abserr_badmedia},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string p = file(dir, "in-" + c.name, c.bytes);
+        mapdrives("A=" + p);
+        char sec[1024];
+        EXPECT_EQ(dos_absread(0, 0, sec), c.absread);
+        EXPECT_EQ(dos_getfree(1).ax, 0xFFFF);
+        int rc = 0;
+        EXPECT_TRUE(findall("A:\\*.*", everything, &rc).empty());
+        EXPECT_EQ(rc, doserr_notready);
+        EXPECT_EQ(support::readfile(p), c.bytes);
+    }
+}
+
+// Renames or creates the label of drive (1-based): the DOS result.
+int relabel(int drive, bool create)
+{
+    uint8_t fcb[44] = {};
+    fcb[0] = 0xFF;
+    fcb[6] = fa_label;
+    fcb[7] = uint8_t(drive);
+    memset(fcb + 8, '?', 11);
+    memcpy(fcb + 24, "CHANGED    ", 11);
+    if (create) memcpy(fcb + 8, "CHANGED    ", 11);
+    return create ? dos_fcbcreate(fcb) : dos_fcbrename(fcb);
+}
+
+TEST(imgsrc, labels_are_refused_and_the_file_stays_byte_for_byte)
+{
+    std::string dir = scratchdir("imgsrc-label");
+    std::string named = floppy(dir, "named.img", "360K", "NAMED");
+    std::string bare = fx::mkimage(dir, "bare.img", "360K");
+    ASSERT_FALSE(named.empty());
+    ASSERT_FALSE(bare.empty());
+    for (std::string form : {"imd", "tele", "gz", "zip"})
+        for (const std::string &raw : {named, bare}) {
+            SCOPED_TRACE(raw + " as " + form);
+            std::string img = fx::convert(raw, dir, "l." + form, form);
+            ASSERT_FALSE(img.empty());
+            ASSERT_EQ(fx::run("cp " + fx::q(img) + " " + fx::q(img + ".orig")), 0);
+            mapdrives("A=" + img);
+            EXPECT_NE(relabel(1, raw == bare), 0);
+            dos_diskreset();
+            EXPECT_EQ(findall("A:\\*.*", fa_label).size(), raw == bare ? 0u : 1u);
+            EXPECT_EQ(fx::run("cmp -s " + fx::q(img) + " " + fx::q(img + ".orig")), 0);
+        }
+}
+
+TEST(imgsrc, a_zip_of_several_images_is_a_changer_in_name_order)
+{
+    std::string dir = scratchdir("imgsrc-zipchanger");
+    std::vector<std::string> imgs;
+    for (std::string n : {"c", "a", "b"}) {
+        std::string img = fx::mkimage(dir, n + ".img", "360K");
+        ASSERT_TRUE(fx::label(img, "DISK" + n));
+        imgs.push_back(n == "b" ? fx::convert(img, dir, "b.imd", "imd") : img);
+    }
+    for (std::string kind : {"zip", "7z"}) {
+        SCOPED_TRACE(kind);
+        std::string box = dir + "/set." + kind;
+        ASSERT_TRUE(fx::archive(box, kind, imgs));
+        mapdrives("A=" + box);
+        std::vector<std::string> seen;
+        for (int i = 0; i < 4; i++) {
+            auto l = findall("A:\\*.*", fa_label);
+            seen.push_back(l.empty() ? "(none)" : l[0].name);
+            drivemap_nextimage();
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"DISKA", "DISKB", "DISKC", "DISKA"}));
+        EXPECT_EQ(dmap.drives[0]->title(), "set." + kind + ":b.imd");
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The label of drive A: as a search finds it ("(none)" without one).
+std::string labelofa()
+{
+    auto l = findall("A:\\*.*", fa_label);
+    return l.empty() ? "(none)" : l[0].name;
+}
+
+TEST(imgsrc, converted_images_stand_wherever_a_raw_image_may)
+{
+    std::string dir = scratchdir("imgsrc-where");
+    std::string set = dir + "/set";
+    ASSERT_EQ(fx::run("mkdir -p " + fx::q(set)), 0);
+    std::vector<std::string> imgs;
+    const char *forms[] = {"img", "imd", "gz", "tele"};
+    for (int n = 0; n < 4; n++) {
+        std::string name = "d" + std::to_string(n);
+        std::string raw = fx::mkimage(dir, name + ".img", "360K");
+        ASSERT_TRUE(fx::label(raw, "DISK" + std::to_string(n)));
+        std::string img = set + "/" + name + "." + forms[n];
+        if (n == 0)
+            ASSERT_EQ(fx::run("cp " + fx::q(raw) + " " + fx::q(img)), 0);
+        else
+            ASSERT_EQ(fx::convert(raw, set, name + "." + forms[n], forms[n]), img);
+        imgs.push_back(img);
+    }
+    // A folder changer, in name order: d0.img, d1.imd, d2.gz, d3.tele.
+    mapdrives("A=" + set + "/*");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; i++, drivemap_nextimage())
+        seen.push_back(labelofa());
+    EXPECT_EQ(seen, (std::vector<std::string>{"DISK0", "DISK1", "DISK2", "DISK3", "DISK0"}));
+    // A list changer and a single path.
+    mapdrives("A=" + imgs[3] + "," + imgs[1]);
+    EXPECT_EQ(labelofa(), "DISK3");
+    drivemap_nextimage();
+    EXPECT_EQ(labelofa(), "DISK1");
+    mapdrives("A=" + imgs[2]);
+    EXPECT_EQ(labelofa(), "DISK2");
+    // The mtools configuration's drive entry.
+    std::string rc = dir + "/mtoolsrc";
+    ASSERT_TRUE(support::writefile(rc, "drive a: file=\"" + imgs[1] + "\"\n"));
+    mapdrives("");
+    setenv("ZORVDRIVES", "B=", 1);
+    setenv("MTOOLSRC", rc.c_str(), 1);
+    drivemap_reset();
+    EXPECT_EQ(labelofa(), "DISK1");
+    setenv("MTOOLSRC", "/dev/null", 1);
+    drivemap_reset();
+}
+
+} // namespace
