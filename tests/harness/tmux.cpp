@@ -73,6 +73,20 @@ bool tmux_waitfor(tmuxrun &t, const std::string &text, int timeout_ms)
     return false;
 }
 
+bool tmux_waitcount(tmuxrun &t, const std::string &text, size_t n, int timeout_ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        std::string screen = tmux_screen(t);
+        size_t seen = 0;
+        for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
+            seen++;
+        if (seen >= n) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 bool tmux_waitafter(tmuxrun &t, const std::string &first, const std::string &then, int timeout_ms)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

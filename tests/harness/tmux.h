@@ -2,6 +2,7 @@
 // pseudo-terminal of a given size, keys are typed with send-keys and the
 // screen is read back with capture-pane.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@ std::string tmux_screen(tmuxrun &t);
 
 // Waits until the screen contains text; false after timeout_ms.
 bool tmux_waitfor(tmuxrun &t, const std::string &text, int timeout_ms = 10000);
+
+// Waits until text stands n times on the screen; false after timeout_ms.
+bool tmux_waitcount(tmuxrun &t, const std::string &text, size_t n, int timeout_ms = 10000);
 
 // Waits until then stands on the screen after the last place of first (so
 // a prompt that also stood there before the step is not taken for the next

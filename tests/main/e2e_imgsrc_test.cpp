@@ -3,71 +3,40 @@
 // save the same database file, byte for byte.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/catalog/dbfix.h"
-#include "tests/config/conffix.h"
 #include "tests/fixtures/images.h"
 #include "tests/fixtures/packed.h"
 #include "tests/harness/session.h"
-#include "tests/harness/tmux.h"
+#include "tests/harness/e2e.h"
 
 namespace
 {
 
-const std::string prompt = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:";
 const std::string nextdisk = "any other key if done:";
-
-size_t occurrences(const std::string &screen, const std::string &text)
-{
-    size_t n = 0;
-    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
-        n++;
-    return n;
-}
-
-bool waitcount(tmuxrun &t, const std::string &text, size_t n)
-{
-    for (int i = 0; i < 200; i++) {
-        if (occurrences(tmux_screen(t), text) >= n) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // Indexes every image of drive A's changer in a fresh run in dir, saves
 // the database under its default name and quits; returns the saved file.
 std::string indexall(const std::string &dir, const std::string &drives, size_t disks)
 {
-    conffix::savedefaults(dir);
+    EXPECT_TRUE(e2e_settings(dir));
     tmuxrun t;
-    std::string cmd = std::string(ZORV_BINARY) + "; echo \"EXIT=$?\"; sleep 60";
-    EXPECT_TRUE(tmux_start(t, dir, cmd,
-                           {{"ZORVCLOCK", "1990-06-03 08:00:00"},
-                            {"ZORVCNF", "C:"},
-                            {"ZORVDRIVES", drives},
-                            {"ZORVPRN", dir + "/printer.txt"}}));
-    EXPECT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
-    tmux_keys(t, {"Escape"});
-    EXPECT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    EXPECT_TRUE(e2e_start(t, dir, {{"ZORVDRIVES", drives}, {"ZORVPRN", dir + "/printer.txt"}}))
+        << tmux_screen(t);
     EXPECT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     for (size_t n = 2; n <= disks; n++) {
         tmux_keys(t, {"F12", "Space"}); // the changer's next image
-        EXPECT_TRUE(waitcount(t, "Volume name: DISK" + std::to_string(n), 1)) << tmux_screen(t);
+        EXPECT_TRUE(tmux_waitfor(t, "Volume name: DISK" + std::to_string(n))) << tmux_screen(t);
         EXPECT_TRUE(tmux_waitafter(t, "Volume name: DISK" + std::to_string(n), nextdisk))
             << tmux_screen(t);
     }
     tmux_keys(t, {"x"});
-    EXPECT_TRUE(tmux_waitfor(t, prompt)) << tmux_screen(t);
+    EXPECT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"w", "Enter"});
     EXPECT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
-    tmux_keys(t, {"C-q"});
-    if (tmux_waitfor(t, "Return to DOS (Y/N)?", 2000)) tmux_keys(t, {"y"});
-    EXPECT_TRUE(tmux_waitfor(t, "EXIT=0")) << tmux_screen(t);
-    tmux_stop(t);
+    e2e_quit(t);
     return dbfix::slurp(dir + "/ZORVELIN.DIR");
 }
 

@@ -3,10 +3,8 @@
 // table gets counts that the statistics, V and the saved file agree on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/catalog/dbfix.h"
@@ -17,24 +15,6 @@
 
 namespace
 {
-
-size_t occurrences(const std::string &screen, const std::string &text)
-{
-    size_t n = 0;
-    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
-        n++;
-    return n;
-}
-
-// Waits until text stands n times on the screen.
-bool waitcount(tmuxrun &t, const std::string &text, size_t n)
-{
-    for (int i = 0; i < 200; i++) {
-        if (occurrences(tmux_screen(t), text) >= n) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // W under the default name.
 void save(tmuxrun &t)
@@ -82,7 +62,8 @@ TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
     tmux_keys(t, {"y"});
     // The new ID record, then the root's first file.
     for (size_t n = 1; n <= 2; n++) {
-        ASSERT_TRUE(waitcount(t, "Reached limit of 9 files - hit any key", n)) << tmux_screen(t);
+        ASSERT_TRUE(tmux_waitcount(t, "Reached limit of 9 files - hit any key", n))
+            << tmux_screen(t);
         tmux_keys(t, {"k"});
     }
     ASSERT_TRUE(tmux_waitfor(t, "Volume FULL        not replaced, database full - hit any key"))
@@ -126,10 +107,11 @@ TEST(e2e_mend, counts_at_the_file_limit_agree_everywhere)
     ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"F12", "Space"}); // the changer's next image
     for (size_t n = 1; n <= 2; n++) {
-        ASSERT_TRUE(waitcount(t, "Reached limit of 4 files - hit any key", n)) << tmux_screen(t);
+        ASSERT_TRUE(tmux_waitcount(t, "Reached limit of 4 files - hit any key", n))
+            << tmux_screen(t);
         tmux_keys(t, {"k"});
     }
-    ASSERT_TRUE(waitcount(t, "any other key if done:", 2)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitcount(t, "any other key if done:", 2)) << tmux_screen(t);
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     tmux_keys(t, {"d"});
