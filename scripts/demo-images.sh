@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the three demo floppies build/demo-images/DISK1.img .. DISK3.img with
-# mtools and arc (or into the folder given as argument): labelled 360K/720K disks with subdirectories, DOS files
-# (one disk is bootable: it holds COMMAND.COM) and an .ARC archive.
+# Builds the demo floppies build/demo-images/DISK1.img .. DISK3.img with mtools
+# and arc (or into the folder given as argument): labelled 360K/720K disks with
+# subdirectories, DOS files (one disk is bootable: it holds COMMAND.COM) and an
+# .ARC archive; and DISK4.imd, an ImageDisk image holding a .ZIP archive.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="${1:-$top/build/demo-images}"
@@ -80,4 +81,28 @@ put "$d3" WP/LETTERS/1988/JONES.LTR JONES.LTR
 put "$d3" CALC/BUDGET.WKS BUDGET.WKS
 put "$d3" NOTES.TXT NOTES.TXT
 
-echo "demo-images: $d1 $d2 $d3"
+# DISK4: games kept as an ImageDisk image, with a ZIP archive on it (when
+# dsktrans and zip are there).
+d4="$out/DISK4.imd"
+if command -v dsktrans >/dev/null && command -v zip >/dev/null; then
+  raw4="$tmp/disk4.img"
+  disk "$raw4" 360 GAMES 19880704
+  file CHESS.EXE "1987-03-12 10:00:00" "A chess program."
+  file CHESS.DOC "1987-03-12 10:05:00" "How to play against the computer."
+  file TETRIS.EXE "1988-02-29 18:20:00" "Falling blocks."
+  file "High Scores.txt" "1988-06-01 21:45:12" "1. ANN 48210" "2. BOB 31200"
+  (cd "$tmp" && zip -q -X GAMES.ZIP CHESS.EXE CHESS.DOC "High Scores.txt")
+  touch -d "1988-06-02 09:00:00" "$tmp/GAMES.ZIP"
+  put "$raw4" GAMES.ZIP GAMES.ZIP
+  mmd -i "$raw4" ::ARCADE
+  put "$raw4" ARCADE/TETRIS.EXE TETRIS.EXE
+  rm -f "$d4"
+  if dsktrans -itype raw "$raw4" -otype imd "$d4" >/dev/null 2>&1; then
+    # The header's comment holds the time of conversion: a fixed one instead.
+    perl -0777 -pi -e 's{^(IMD [^:\r\n]*: )\d\d/\d\d/\d{4} \d\d:\d\d:\d\d}{${1}04/07/1988 12:00:00}' "$d4"
+  else
+    rm -f "$d4"
+  fi
+fi
+
+echo "demo-images: $d1 $d2 $d3${d4:+ $d4}"

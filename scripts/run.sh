@@ -5,7 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$top/build/demo"
 cd "$top/build/demo"
-imgs=$(ls "$top"/build/demo-images/*.img 2>/dev/null | paste -sd, - || true)
+imgs=$(ls "$top"/build/demo-images/*.img "$top"/build/demo-images/*.imd 2>/dev/null | paste -sd, - || true)
 if [ -n "$imgs" ]; then
   export ZORVDRIVES="A=$imgs"
 fi

@@ -11,19 +11,21 @@
 namespace
 {
 
-TEST(demodisks, three_labelled_disks_with_folders_command_com_and_an_archive)
+TEST(demodisks, four_labelled_disks_with_folders_command_com_and_archives)
 {
     std::string dir = scratchdir("drives-demo");
     ASSERT_EQ(fx::run("bash " + fx::q(std::string(ZORV_SOURCE_DIR) + "/scripts/demo-images.sh") +
                       " " + fx::q(dir)),
               0);
-    mapdrives("A=" + dir + "/DISK1.img," + dir + "/DISK2.img," + dir + "/DISK3.img");
+    mapdrives("A=" + dir + "/DISK1.img," + dir + "/DISK2.img," + dir + "/DISK3.img," + dir +
+              "/DISK4.imd");
     struct {
         const char *label, *file, *folder;
     } disks[] = {
         {"SYSTEM", "A:\\COMMAND.COM", "A:\\DOS\\*.*"},
         {"UTILITIES", "A:\\TOOLS.ARC", "A:\\UTIL\\FIND\\*.*"},
         {"LETTERS", "A:\\WP\\LETTERS\\1988\\SMITH.LTR", "A:\\WP\\LETTERS\\1988\\*.*"},
+        {"GAMES", "A:\\GAMES.ZIP", "A:\\ARCADE\\*.*"},
     };
     for (auto &d : disks) {
         SCOPED_TRACE(d.label);
@@ -36,8 +38,11 @@ TEST(demodisks, three_labelled_disks_with_folders_command_com_and_an_archive)
         ASSERT_NE(fp, nullptr);
         int first = fgetc(fp);
         fclose(fp);
+        // An archive's first header mark.
         if (std::string(d.file).find(".ARC") != std::string::npos) {
-            EXPECT_EQ(first, 0x1A); // an archive's first header mark
+            EXPECT_EQ(first, 0x1A);
+        } else if (std::string(d.file).find(".ZIP") != std::string::npos) {
+            EXPECT_EQ(first, 'P');
         }
         EXPECT_GE(findall(d.folder, 0).size(), 1u);
         drivemap_nextimage();
