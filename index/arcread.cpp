@@ -1,6 +1,7 @@
 // The .ARC reader: walks the member headers of an archive (no member is
 // unpacked, no checksum checked) and enters each member as a file record.
 #include "index/arcread.h"
+#include "index/arcmember.h"
 #include "index/scan.h"
 
 #include <cstdint>
@@ -63,46 +64,24 @@ int readheader(FILE *fp, int type, member &m)
     return 0;
 }
 
-void pathline(const char *before, const char *path, const char *after)
-{
-    putmsg(before, 1);
-    putmsg(path, 1);
-    putline(after, 1);
-}
-
-// Appends the member's record. Returns 1 when the table is full or the heap
-// is low (the message is shown), else 0.
-int addmember(const member &m, uint16_t arcidx)
-{
-    filerec &r = cat.filetab[cat.nf];
-    r = filerec{};
-    splitname(m.name, r.name, r.ext);
-    r.date = m.date;
-    r.time = m.time;
-    r.size = m.size;
-    r.disk = static_cast<uint16_t>(cat.nv | arcmember);
-    r.sub = arcidx;
-    return takefile() || corelow();
-}
-
 // The member loop over an opened archive whose marker has been read.
 int readmembers(FILE *fp, const char *path, uint16_t arcidx)
 {
     for (;;) {
         int type = getc(fp);
         if (type == EOF || type >= 128) {
-            pathline("Bad header in ", path, "");
+            arcline("Bad header in ", path, "");
             return 0;
         }
         if (type == 0) return 0;
         member m;
         if (readheader(fp, type, m)) {
-            pathline("Bad header in ", path, "");
+            arcline("Bad header in ", path, "");
             return 0;
         }
-        if (addmember(m, arcidx)) return 1;
+        if (takemember(m.name, m.date, m.time, m.size, arcidx)) return 1;
         if (fseek(fp, static_cast<long>(m.csize), SEEK_CUR) != 0 || getc(fp) != arcmark) {
-            pathline("Found a bad header extracting info from ", path, "");
+            arcline("Found a bad header extracting info from ", path, "");
             return 0;
         }
     }
@@ -115,17 +94,15 @@ int arcread(const char *spec, const char *name)
     auto arcidx = static_cast<uint16_t>(cat.nf - 1);
     // The archive's path replaces the "*.*" at the end of spec.
     char path[msgbufsize];
-    size_t dirlen = strlen(spec);
-    dirlen = dirlen >= 3 ? dirlen - 3 : 0;
-    snprintf(path, sizeof path, "%.*s%s", static_cast<int>(dirlen), spec, name);
+    arcpath(spec, name, path, sizeof path);
     FILE *fp = dos_fopen(path, "rb");
     if (!fp) {
-        pathline("Unable to open ", path, "");
+        arcline("Unable to open ", path, "");
         return 1;
     }
     int rc = 0;
     if (getc(fp) != arcmark)
-        pathline("", path, " is not a SEA .ARC file");
+        arcline("", path, " is not a SEA .ARC file");
     else
         rc = readmembers(fp, path, arcidx);
     fclose(fp);

@@ -1,6 +1,7 @@
 // The reader of the archives other than .ARC: the platform lists the member
 // headers, and each member is entered as a file record linked to its archive.
 #include "index/pkread.h"
+#include "index/arcmember.h"
 #include "index/scan.h"
 
 #include <cstdint>
@@ -26,23 +27,8 @@ struct reading {
 int addmember(const arcentry &e, void *ctx)
 {
     reading &rd = *static_cast<reading *>(ctx);
-    filerec &r = cat.filetab[cat.nf];
-    r = filerec{};
-    splitname(e.name, r.name, r.ext);
-    r.date = e.date;
-    r.time = e.time;
-    r.size = e.size;
-    r.disk = static_cast<uint16_t>(cat.nv | arcmember);
-    r.sub = rd.arcidx;
-    rd.stopped = takefile() || corelow();
+    rd.stopped = takemember(e.name, e.date, e.time, e.size, rd.arcidx);
     return rd.stopped;
-}
-
-void pathline(const char *before, const char *path, const char *after)
-{
-    putmsg(before, 1);
-    putmsg(path, 1);
-    putline(after, 1);
 }
 
 } // namespace
@@ -52,12 +38,10 @@ int pkread(const char *spec, const char *name, arckind kind)
     reading rd{static_cast<uint16_t>(cat.nf - 1), 0};
     // The archive's path replaces the "*.*" at the end of spec.
     char path[msgbufsize];
-    size_t dirlen = strlen(spec);
-    dirlen = dirlen >= 3 ? dirlen - 3 : 0;
-    snprintf(path, sizeof path, "%.*s%s", static_cast<int>(dirlen), spec, name);
+    arcpath(spec, name, path, sizeof path);
     FILE *fp = dos_fopen(path, "rb");
     if (!fp) {
-        pathline("Unable to open ", path, "");
+        arcline("Unable to open ", path, "");
         return 1;
     }
     // Room for every record up to the one that reaches the table's limit.
@@ -65,11 +49,11 @@ int pkread(const char *spec, const char *name, arckind kind)
     arcstatus st = arclist(fp, kind, most, addmember, &rd);
     fclose(fp);
     if (rd.stopped) return 1;
-    if (st == al_bad) pathline("Bad header in ", path, "");
+    if (st == al_bad) arcline("Bad header in ", path, "");
     if (st == al_foreign) {
         char tail[24];
         snprintf(tail, sizeof tail, " is not a .%s file", cat.filetab[rd.arcidx].ext);
-        pathline("", path, tail);
+        arcline("", path, tail);
     }
     return 0;
 }

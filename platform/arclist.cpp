@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/hostname.h"
 
 namespace
@@ -78,25 +79,6 @@ void support(struct archive *a, arckind kind)
     default:
         break;
     }
-}
-
-// The packed DOS date and time of a Unix time in local time, clamped to
-// 1980-2107, as host folders stamp their files.
-void dosstamp(time_t t, uint16_t *date, uint16_t *time)
-{
-    struct tm tm;
-    if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
-        *date = (1 << 5) | 1;
-        *time = 0;
-        return;
-    }
-    if (tm.tm_year > 207) {
-        *date = uint16_t((127 << 9) | (12 << 5) | 31);
-        *time = uint16_t((23 << 11) | (59 << 5) | 29);
-        return;
-    }
-    *date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    *time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
 // A member as read: its folder inside the archive and its own name (UTF-8).

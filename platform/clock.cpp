@@ -123,3 +123,21 @@ void dos_getdate(int *year, int *month, int *day)
     *month = t.tm_mon + 1;
     *day = t.tm_mday;
 }
+
+void dosstamp(int64_t host, uint16_t *date, uint16_t *time)
+{
+    struct tm tm;
+    time_t t = static_cast<time_t>(host);
+    if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
+        *date = (1 << 5) | 1;
+        *time = 0;
+        return;
+    }
+    if (tm.tm_year > 207) {
+        *date = uint16_t((127 << 9) | (12 << 5) | 31);
+        *time = uint16_t((23 << 11) | (59 << 5) | 29);
+        return;
+    }
+    *date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    *time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}

@@ -19,3 +19,8 @@ bool clock_parse(const char *s, int64_t *t);
 
 // Switches to the headless clock (from ZORVCLOCK, else from now).
 void clock_setheadless();
+
+// The packed DOS date and time of a host time (seconds since the epoch) in
+// local time, clamped to 1980-2107: how host files and archive members are
+// stamped.
+void dosstamp(int64_t host, uint16_t *date, uint16_t *time);

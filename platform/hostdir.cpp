@@ -17,29 +17,12 @@
 #include "platform/dospath.h"
 #include "platform/dosstream.h"
 #include "platform/drivemap.h"
+#include "platform/clock.h"
 #include "platform/hostname.h"
 #include "platform/keyq.h"
 
 namespace
 {
-
-// The packed DOS date and time of a host time, clamped to 1980-2107.
-void dosstamp(time_t t, uint16_t *date, uint16_t *time)
-{
-    struct tm tm;
-    if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
-        *date = (1 << 5) | 1;
-        *time = 0;
-        return;
-    }
-    if (tm.tm_year > 207) {
-        *date = uint16_t((127 << 9) | (12 << 5) | 31);
-        *time = uint16_t((23 << 11) | (59 << 5) | 29);
-        return;
-    }
-    *date = uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-    *time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-}
 
 // The sorted host names of one directory (without . and ..); false when it cannot be read.
 bool hostnames(const std::string &dir, std::vector<std::string> *out)

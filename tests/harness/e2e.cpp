@@ -35,6 +35,18 @@ void e2e_quit(tmuxrun &t)
     tmux_stop(t);
 }
 
+std::string e2e_find(tmuxrun &t)
+{
+    tmux_keys(t, {"f"});
+    EXPECT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
+    tmux_keys(t, {"Enter"});
+    EXPECT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
+    std::string screen = tmux_screen(t);
+    tmux_keys(t, {"Space"});
+    EXPECT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
+    return screen;
+}
+
 bool e2e_settings(const std::string &dir, const std::vector<std::pair<size_t, char>> &flags,
                   const std::vector<std::pair<size_t, uint16_t>> &words)
 {

@@ -25,6 +25,11 @@ bool e2e_start(tmuxrun &t, const std::string &dir, e2eenv env, const std::string
 // failure with the screen when it does not come). Ends the tmux server.
 void e2e_quit(tmuxrun &t);
 
+// F at the menu and RETURN at its option line: the screen once the listing
+// ends at "Hit any key for main menu...", then back at the menu. Failures
+// are test failures with the screen.
+std::string e2e_find(tmuxrun &t);
+
 // The default settings saved in dir as ZORVELIN.CNF, then the flag bytes and
 // the words given (offsets from the start of the flags and of the words).
 // False when the file was not written as expected.

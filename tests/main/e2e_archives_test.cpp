@@ -42,13 +42,7 @@ std::string findlisting(const std::string &dir, const std::string &img, const st
     EXPECT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
     EXPECT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
-    tmux_keys(t, {"f"});
-    EXPECT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
-    tmux_keys(t, {"Enter"});
-    EXPECT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
-    std::string screen = tmux_screen(t);
-    tmux_keys(t, {"Space"});
-    EXPECT_TRUE(tmux_waitfor(t, e2e_prompt));
+    std::string screen = e2e_find(t);
     e2e_quit(t);
     return screen;
 }

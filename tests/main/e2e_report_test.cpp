@@ -119,14 +119,9 @@ TEST(e2e_report, find_lists_the_indexed_disk_as_in_the_manual)
     ASSERT_TRUE(tmux_adddisk(t)) << tmux_screen(t);
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
-    tmux_keys(t, {"f"});
-    ASSERT_TRUE(tmux_waitfor(t, "ESC to abort:")) << tmux_screen(t);
-    tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, "Hit any key for main menu...")) << tmux_screen(t);
+    std::string screen = e2e_find(t);
     const std::vector<std::string> &want = findexample;
-    EXPECT_EQ(rows(tmux_screen(t), 0, 8), want) << tmux_screen(t);
-    tmux_keys(t, {"Space"});
-    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt));
+    EXPECT_EQ(rows(screen, 0, 8), want) << screen;
     e2e_quit(t);
 }
 
