@@ -1,6 +1,7 @@
 // DOS names: drive and components of a path, FCB forms and wildcard matching.
 #include "platform/dospath.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/drivemap.h"
@@ -67,22 +68,41 @@ bool fcbform(const std::string &name, char out[11])
     return fcbpart(base, out, 8) && fcbpart(ext, out + 8, 3);
 }
 
+// The names are taken a part at a time as numbers, the first byte lowest,
+// as the FAT records are read.
+static_assert(std::endian::native == std::endian::little);
+
+// The length of the n bytes in v without their trailing blanks.
+static size_t unpadded(uint64_t v, size_t n)
+{
+    uint64_t diff = v ^ (0x2020202020202020u >> (8 * (8 - n))); // nonzero where no blank
+    return diff ? size_t(64 - std::countl_zero(diff) + 7) / 8 : 0;
+}
+
+// The n low bytes of v, the others zero.
+static uint64_t lowbytes(uint64_t v, size_t n)
+{
+    return n ? v & (~uint64_t(0) >> (64 - 8 * n)) : 0;
+}
+
 size_t fcbdisplay(const char fcb[11], char out[13])
 {
-    size_t n = 8, e = 3, o = 0;
-    while (n > 0 && fcb[n - 1] == ' ')
-        n--;
-    while (e > 0 && fcb[8 + e - 1] == ' ')
-        e--;
-    for (size_t i = 0; i < n; i++)
-        out[o++] = fcb[i];
+    // Whole parts at once: the name and extension with their blanks cut to
+    // zeros, the dot between them only when there is an extension.
+    uint64_t base = 0, ext = 0;
+    memcpy(&base, fcb, 8);
+    memcpy(&ext, fcb + 8, 3);
+    size_t n = unpadded(base, 8), e = unpadded(ext, 3);
+    char buf[16] = {};
+    base = lowbytes(base, n);
+    memcpy(buf, &base, 8);
     if (e > 0) {
-        out[o++] = '.';
-        for (size_t i = 0; i < e; i++)
-            out[o++] = fcb[8 + i];
+        buf[n] = '.';
+        uint32_t x = uint32_t(lowbytes(ext, e));
+        memcpy(buf + n + 1, &x, 4);
     }
-    out[o] = '\0';
-    return o;
+    memcpy(out, buf, 13);
+    return e > 0 ? n + 1 + e : n;
 }
 
 std::string fcbdisplay(const char fcb[11])

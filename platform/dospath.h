@@ -19,7 +19,7 @@ bool fcbform(const std::string &name, char out[11]);
 
 // The display form NAME.EXT of an 11-character name (no dot without extension).
 std::string fcbdisplay(const char fcb[11]);
-// The same into out (13 bytes, NUL-terminated); returns its length.
+// The same into out, NUL-padded to all 13 bytes; returns its length.
 size_t fcbdisplay(const char fcb[11], char out[13]);
 
 // DOS wildcard match of an entry name against an FCB pattern: '?' matches any
