@@ -32,6 +32,7 @@ struct diskstate {
     search slots[nslots];
     int nextslot = 0;
     uint16_t gen = 0;
+    dospath path; // the last search's path, its room kept for the next
 };
 diskstate dsk;
 
@@ -76,7 +77,6 @@ void putfound(const findstate &fs, const dosentry &e)
     d->time = e.time;
     d->date = e.date;
     d->size = e.size;
-    memset(d->name, 0, sizeof d->name);
     fcbdisplay(e.fcbname, d->name);
 }
 
@@ -118,7 +118,7 @@ int dos_findfirst(const char *path, int attr)
     dos_breakcheck();
     dosdisk_findfirsts++;
     int drive0;
-    dospath p;
+    dospath &p = dsk.path;
     int rc = dos_parsepath(path, &drive0, &p);
     if (rc != 0) return rc;
     if (p.comps.empty()) return doserr_nopath;
