@@ -26,12 +26,16 @@ void splitname(const char *name, char *base, char *ext)
 void cleanname(char *s)
 {
     // One pass: the cut at the first line feed and then at the first carriage
-    // return is the cut at whichever of them comes first.
-    for (; *s; s++) {
-        if (*s == '\n' || *s == '\r') {
+    // return is the cut at whichever of them comes first. One test per
+    // ordinary character: only NUL to 13 and 0xFF need a closer look.
+    for (;; s++) {
+        auto c = static_cast<unsigned char>(*s);
+        if (static_cast<unsigned char>(c + 1) > 14) continue;
+        if (c == 0xFF) {
+            *s = ' ';
+        } else if (c == '\0' || c == '\n' || c == '\r') {
             *s = '\0';
             return;
         }
-        if (static_cast<unsigned char>(*s) == 0xFF) *s = ' ';
     }
 }

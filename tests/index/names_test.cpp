@@ -52,6 +52,7 @@ TEST(cleanname, line_ends_cut_and_ff_made_blank)
          "B\xFF",
          "A B "},
         {"\xFF\xFF\n\xFF", "  "},
+        {"A\tB\x01\x0C\x0E\xFE.\x0B", "A\tB\x01\x0C\x0E\xFE.\x0B"}, // other controls stay
         {"", ""},
     };
     for (auto &c : cases) {
