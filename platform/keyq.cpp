@@ -16,11 +16,6 @@ bool kq_push(uint16_t key)
     return true;
 }
 
-int kq_peek()
-{
-    return keyq.count ? keyq.keys[keyq.head] : -1;
-}
-
 int kq_pop()
 {
     if (!keyq.count) return -1;

@@ -12,8 +12,12 @@ struct keyqueue {
 extern keyqueue keyq;
 
 bool kq_push(uint16_t key); // false when the queue is full (the key is lost)
-int kq_peek();              // the next key, or -1
-int kq_pop();               // the next key removed, or -1
+// The next key, or -1.
+inline int kq_peek()
+{
+    return keyq.count ? keyq.keys[keyq.head] : -1;
+}
+int kq_pop(); // the next key removed, or -1
 void kq_clear();
 
 // The source of keys: the terminal installs its own, the headless console its
