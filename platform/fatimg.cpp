@@ -105,6 +105,11 @@ struct fatimg : drvsrc {
     // walk searches each directory twice and every path starts at the root.
     std::unordered_map<uint32_t, std::shared_ptr<std::vector<dosentry>>> dircache;
     static constexpr size_t maxcached = 512;
+    // Room reused from one directory read or path lookup to the next.
+    std::vector<uint8_t> dirraw;
+    std::vector<uint64_t> dirwhere;
+    std::vector<uint32_t> dirstack;
+    static constexpr size_t keptraw = 64 * 1024; // most of dirraw kept between reads
 
     fatimg(const std::string &p, uint64_t off, bool r, const std::string &m)
         : file(p), member(m), offset(off), ro(r)
@@ -206,17 +211,17 @@ struct fatimg : drvsrc {
     // contains itself or an ancestor ends the path.
     int finddir(const dospath &p, size_t ncomps, uint32_t *cluster)
     {
-        std::vector<uint32_t> stack;
+        dirstack.clear();
         for (size_t i = 0; i < ncomps; i++) {
             const std::string &c = p.comps[i];
             if (c == ".") continue;
             if (c == "..") {
-                if (!stack.empty()) stack.pop_back();
+                if (!dirstack.empty()) dirstack.pop_back();
                 continue;
             }
             char want[11];
             const std::vector<dosentry> *ents;
-            if (!fcbform(c, want) || !(ents = dirents(stack.empty() ? 0 : stack.back())))
+            if (!fcbform(c, want) || !(ents = dirents(dirstack.empty() ? 0 : dirstack.back())))
                 return doserr_nopath;
             uint32_t hit = 0;
             for (auto &e : *ents)
@@ -225,12 +230,12 @@ struct fatimg : drvsrc {
                     break;
                 }
             bool loop = hit == vol->rootclus;
-            for (uint32_t s : stack)
+            for (uint32_t s : dirstack)
                 loop |= s == hit;
             if (!vol->validcluster(hit) || loop) return doserr_nopath;
-            stack.push_back(hit);
+            dirstack.push_back(hit);
         }
-        *cluster = stack.empty() ? 0 : stack.back();
+        *cluster = dirstack.empty() ? 0 : dirstack.back();
         return 0;
     }
 
@@ -244,13 +249,15 @@ struct fatimg : drvsrc {
     {
         auto it = dircache.find(c);
         if (it != dircache.end()) return it->second;
-        std::vector<uint8_t> raw;
-        std::vector<uint64_t> where;
-        if (vol->rawdir(c, raw, where) != 0) return nullptr;
+        if (vol->rawdir(c, dirraw, dirwhere) != 0) return nullptr;
         fatimg_dirreads++;
         if (dircache.size() >= maxcached) dircache.clear();
         auto ents = std::make_shared<std::vector<dosentry>>();
-        fatentries(*vol, raw, *ents);
+        fatentries(*vol, dirraw, *ents);
+        if (dirraw.capacity() > keptraw) { // a huge directory: give its memory back
+            std::vector<uint8_t>().swap(dirraw);
+            std::vector<uint64_t>().swap(dirwhere);
+        }
         dircache[c] = ents;
         return ents;
     }

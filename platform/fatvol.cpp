@@ -353,15 +353,18 @@ int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint
             raw.reserve(std::max(raw.capacity() * 2, raw.size() + n));
             where.reserve(raw.capacity() / 32);
         }
-        for (size_t i = 0; i + 32 <= n; i += 32) {
-            if (p[i] == 0 || where.size() >= maxdirents) return false;
-            raw.insert(raw.end(), p + i, p + i + 32);
-            where.push_back(at + i);
-        }
-        return true;
+        // The piece's entries before the end marker (or the limit), taken at once.
+        size_t k = 0, room = maxdirents - where.size();
+        while (k * 32 + 32 <= n && p[k * 32] != 0 && k < room)
+            k++;
+        raw.insert(raw.end(), p, p + k * 32);
+        for (size_t i = 0; i < k; i++)
+            where.push_back(at + i * 32);
+        return k * 32 + 32 > n; // false at the end marker or the limit
     };
+    std::vector<uint8_t> &buf = runbuf;
     if (cluster == 0 && fattype != 32) {
-        std::vector<uint8_t> buf(size_t(rootents) * 32);
+        buf.resize(size_t(rootents) * 32);
         if (readat(uint64_t(rootstart) * bps, buf.data(), buf.size()) != 0) return doserr_nopath;
         take(uint64_t(rootstart) * bps, buf.data(), buf.size());
         return 0;
@@ -370,8 +373,7 @@ int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint
     if (!validcluster(c)) return doserr_nopath;
     uint32_t cb = clusterbytes();
     uint32_t maxrun = std::max(1u, uint32_t(maxrunbytes / cb));
-    std::vector<uint8_t> buf;
-    std::vector<uint32_t> seen; // clusters read so far, to end a chain that loops
+    seen.clear(); // clusters read so far, to end a chain that loops
     for (bool first = true; c != 0; first = false) {
         // The clusters from c on that follow each other on the disk, read at once.
         uint32_t start = c, n = 0, next = 0;

@@ -43,6 +43,11 @@ struct fatvol {
     mutable std::vector<uint8_t> fatread; // per block: 1 once read
     mutable int64_t freeclus = -1;        // free clusters, -1 until counted
 
+    // Room a directory read reuses: the sectors of a run of clusters and the
+    // clusters of the chain read so far.
+    mutable std::vector<uint8_t> runbuf;
+    mutable std::vector<uint32_t> seen;
+
     ~fatvol();
 
     // Opens and checks the medium: 0, or an absolute-read error code.
