@@ -261,6 +261,7 @@ char bootflag(uint16_t first)
 {
     for (unsigned i = first; i < cat.nf; i++) {
         const filerec &r = cat.filetab[i];
+        if ((r.name[0] | 0x20) != 'c') continue; // no other name can be COMMAND, in any case
         if (!(r.disk & arcmember) && wildmatch("COMMAND", r.name) && wildmatch("COM", r.ext))
             return 'Y';
     }
