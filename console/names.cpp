@@ -6,16 +6,20 @@
 
 void splitname(const char *name, char *base, char *ext)
 {
-    int n = 0; // each character read once
-    for (char c = name[0]; n < 8 && c != '\0' && c != '.'; c = name[++n])
-        base[n] = c;
+    int n = 0;
+    while (n < 8 && name[n] && name[n] != '.') {
+        base[n] = name[n];
+        n++;
+    }
     base[n] = '\0';
     ext[0] = '\0';
     if (name[n] != '.') return;
     const char *e = name + n + 1;
     int k = 0;
-    for (char c = e[0]; k < 3 && c != '\0'; c = e[++k])
-        ext[k] = c;
+    while (k < 3 && e[k]) {
+        ext[k] = e[k];
+        k++;
+    }
     ext[k] = '\0';
 }
 
