@@ -1,4 +1,4 @@
-// The archive path, the message lines and the member records that the .ARC
+// Opening an archive, the message lines and the member records that the .ARC
 // reader and the readers of the other archive kinds share.
 #include "index/arcmember.h"
 #include "index/scan.h"
@@ -9,12 +9,26 @@
 #include "catalog/catalog.h"
 #include "console/names.h"
 #include "console/screen.h"
+#include "platform/dosfile.h"
+
+namespace
+{
 
 void arcpath(const char *spec, const char *name, char *out, size_t n)
 {
     size_t dirlen = strlen(spec);
     dirlen = dirlen >= 3 ? dirlen - 3 : 0;
     snprintf(out, n, "%.*s%s", static_cast<int>(dirlen), spec, name);
+}
+
+} // namespace
+
+FILE *arcopen(const char *spec, const char *name, char *path, size_t n)
+{
+    arcpath(spec, name, path, n);
+    FILE *fp = dos_fopen(path, "rb");
+    if (!fp) arcline("Unable to open ", path, "");
+    return fp;
 }
 
 void arcline(const char *before, const char *path, const char *after)

@@ -1,12 +1,14 @@
-// What the archive readers share: the path of the archive they read, their
+// What the archive readers share: opening the archive they read, their
 // message lines, and the record each member becomes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
-// The archive name in the directory of spec (a path followed by "*.*"):
-// the name replaces the "*.*".
-void arcpath(const char *spec, const char *name, char *out, size_t n);
+// Opens the archive name in the directory of spec (a path followed by
+// "*.*", which the name replaces), its path into path (n bytes): the
+// stream, or nullptr after "Unable to open " and the path.
+FILE *arcopen(const char *spec, const char *name, char *path, size_t n);
 
 // One message line: before, the archive's path, after.
 void arcline(const char *before, const char *path, const char *after);

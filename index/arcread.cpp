@@ -92,14 +92,9 @@ int readmembers(FILE *fp, const char *path, uint16_t arcidx)
 int arcread(const char *spec, const char *name)
 {
     auto arcidx = static_cast<uint16_t>(cat.nf - 1);
-    // The archive's path replaces the "*.*" at the end of spec.
     char path[msgbufsize];
-    arcpath(spec, name, path, sizeof path);
-    FILE *fp = dos_fopen(path, "rb");
-    if (!fp) {
-        arcline("Unable to open ", path, "");
-        return 1;
-    }
+    FILE *fp = arcopen(spec, name, path, sizeof path);
+    if (!fp) return 1;
     int rc = 0;
     if (getc(fp) != arcmark)
         arcline("", path, " is not a SEA .ARC file");

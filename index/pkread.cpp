@@ -36,14 +36,9 @@ int addmember(const arcentry &e, void *ctx)
 int pkread(const char *spec, const char *name, arckind kind)
 {
     reading rd{static_cast<uint16_t>(cat.nf - 1), 0};
-    // The archive's path replaces the "*.*" at the end of spec.
     char path[msgbufsize];
-    arcpath(spec, name, path, sizeof path);
-    FILE *fp = dos_fopen(path, "rb");
-    if (!fp) {
-        arcline("Unable to open ", path, "");
-        return 1;
-    }
+    FILE *fp = arcopen(spec, name, path, sizeof path);
+    if (!fp) return 1;
     // Room for every record up to the one that reaches the table's limit.
     auto most = static_cast<unsigned>(cat.maxfiles - cat.nf);
     arcstatus st = arclist(fp, kind, most, addmember, &rd);

@@ -36,10 +36,6 @@ struct changer : drvsrc {
 
     bool fixed() const override { return false; }
     int ready() override { return in() ? disk->ready() : abserr_notready; }
-    int listdir(const dospath &dir, std::vector<dosentry> &out) override
-    {
-        return in() ? disk->listdir(dir, out) : doserr_nopath;
-    }
     int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
     {
         return in() ? disk->sharedlist(dir, out) : doserr_nopath;

@@ -52,18 +52,11 @@ struct drvsrc {
     // medium, 0408h too short, 0207h not a FAT disk).
     virtual int ready() = 0;
 
-    // The entries of the directory at path, in directory order: 0, or a DOS
-    // error (3 when the path names no directory).
-    virtual int listdir(const dospath &dir, std::vector<dosentry> &out) = 0;
-    // The same entries, shared with the source's own copy where it keeps one
-    // (searches then read them without copying): 0, or a DOS error.
-    virtual int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out)
-    {
-        auto v = std::make_shared<std::vector<dosentry>>();
-        int rc = listdir(dir, *v);
-        if (rc == 0) *out = std::move(v);
-        return rc;
-    }
+    // The entries of the directory at path, in directory order, shared with
+    // the source's own copy (searches read them in place): 0, or a DOS error
+    // (3 when the path names no directory).
+    virtual int sharedlist(const dospath &dir,
+                           std::shared_ptr<const std::vector<dosentry>> *out) = 0;
 
     // One sector into buf (at most 1024 bytes): 0 or an absolute-read error.
     virtual int absread(uint32_t sector, void *buf) = 0;

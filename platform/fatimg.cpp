@@ -262,14 +262,6 @@ struct fatimg : drvsrc {
         return ents;
     }
 
-    int listdir(const dospath &dir, std::vector<dosentry> &out) override
-    {
-        std::shared_ptr<const std::vector<dosentry>> ents;
-        int rc = sharedlist(dir, &ents);
-        if (rc == 0) out = *ents;
-        return rc;
-    }
-
     int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
     {
         if (ready() != 0) return doserr_notready;

@@ -237,14 +237,6 @@ struct hostdir : drvsrc {
         return true;
     }
 
-    int listdir(const dospath &dir, std::vector<dosentry> &out) override
-    {
-        std::shared_ptr<const std::vector<dosentry>> ents;
-        int rc = sharedlist(dir, &ents);
-        if (rc == 0) out = *ents;
-        return rc;
-    }
-
     // The entries as the cache holds them: a search reads them in place.
     int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
     {
