@@ -15,17 +15,10 @@
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"
+#include "tests/support/files.h"
 
 namespace
 {
-
-std::set<std::string> listing(const std::string &dir)
-{
-    std::set<std::string> names;
-    for (auto &e : std::filesystem::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 std::string linkof(const std::string &path)
 {
@@ -96,9 +89,9 @@ TEST(database_link, two_saves_through_a_link_keep_the_link_and_the_previous_byte
         EXPECT_EQ(dbfix::slurp(dir + "/dots/real.dir"), dbfix::expected("3.37"));
         EXPECT_EQ(dbfix::slurp(dir + "/here/DB.BAK"), dbfix::expected("2.00"));
 
-        EXPECT_EQ(listing(dir + "/here"),
+        EXPECT_EQ(support::filenames(dir + "/here"),
                   (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR", "DB.BAK"}));
-        EXPECT_EQ(listing(dir + "/dots"), (std::set<std::string>{"real.dir"}));
+        EXPECT_EQ(support::filenames(dir + "/dots"), (std::set<std::string>{"real.dir"}));
         struct stat st;
         ASSERT_EQ(stat((dir + "/dots/real.dir").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -122,7 +115,8 @@ TEST(database_link, a_failed_save_through_a_link_leaves_link_and_previous_conten
         EXPECT_EQ(linkof(dir + "/here/DB.DIR"), link);
         EXPECT_EQ(dbfix::slurp(dir + "/dots/real.dir"), previous);
         // As without a link: the previous database under its name, no .BAK.
-        EXPECT_EQ(listing(dir + "/here"), (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));
-        EXPECT_EQ(listing(dir + "/dots"), (std::set<std::string>{"real.dir"}));
+        EXPECT_EQ(support::filenames(dir + "/here"),
+                  (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));
+        EXPECT_EQ(support::filenames(dir + "/dots"), (std::set<std::string>{"real.dir"}));
     }
 }

@@ -305,6 +305,20 @@ std::string scratchdir(const std::string &name)
     return dir.string();
 }
 
+std::string unwrap(const std::string &screen)
+{
+    std::string text;
+    for (size_t a = 0; a <= screen.size();) {
+        size_t b = screen.find('\n', a);
+        if (b == std::string::npos) b = screen.size();
+        std::string row = screen.substr(a, b - a);
+        text += row;
+        if (row.size() < 80) text += '\n'; // a full row runs on into the next
+        a = b + 1;
+    }
+    return text;
+}
+
 std::string screenshot::row(int r) const
 {
     if (r < 0 || r >= static_cast<int>(text.size())) return {};

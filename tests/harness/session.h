@@ -111,3 +111,7 @@ bool harness_child(int argc, char **argv);
 
 // A fresh empty folder under build/test-tmp/ for one test.
 std::string scratchdir(const std::string &name);
+
+// A screen (rows joined by '\n') with each row that runs to the right edge
+// (80 columns) joined to the next, as the text ran on.
+std::string unwrap(const std::string &screen);

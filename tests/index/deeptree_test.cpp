@@ -87,21 +87,6 @@ struct deeptree {
     }
 };
 
-// A screen (rows joined by '\n') with its wrapped rows joined again.
-std::string unwrap(const std::string &screen)
-{
-    std::string text;
-    for (size_t a = 0; a <= screen.size();) {
-        size_t b = screen.find('\n', a);
-        if (b == std::string::npos) b = screen.size();
-        std::string row = screen.substr(a, b - a);
-        text += row;
-        if (row.size() < 80) text += '\n'; // a full row runs on into the next
-        a = b + 1;
-    }
-    return text;
-}
-
 // Each screen as the user saw it at a key read, unwrapped.
 std::vector<std::string> unwrapped(const screenshot &shot)
 {

@@ -16,18 +16,11 @@
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"
+#include "tests/support/files.h"
 #include "tests/harness/e2e.h"
 
 namespace
 {
-
-std::set<std::string> listing(const std::string &dir)
-{
-    std::set<std::string> names;
-    for (auto &e : std::filesystem::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 // A database of one disk D1 with n files F0000.TXT ... (comments on each, so
 // the file is large), laid out field by field; cut short after `cut` bytes
@@ -124,7 +117,7 @@ TEST(e2e_mend_files, a_save_over_the_file_size_limit_keeps_the_previous_database
     tmux_keys(t, {"Enter"});
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), previous);
-    EXPECT_EQ(listing(dir), (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));
+    EXPECT_EQ(support::filenames(dir), (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));
     e2e_quit(t);
 }
 
@@ -157,7 +150,7 @@ TEST(e2e_mend_files, a_configuration_saved_through_a_link_keeps_the_link)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(std::filesystem::read_symlink(dir + "/ZORVELIN.CNF").string(), "dots/zorvelin.cnf");
     EXPECT_EQ(dbfix::slurp(dir + "/dots/zorvelin.cnf"), defaults);
-    EXPECT_EQ(listing(dir + "/dots"), (std::set<std::string>{"zorvelin.cnf"}));
+    EXPECT_EQ(support::filenames(dir + "/dots"), (std::set<std::string>{"zorvelin.cnf"}));
     e2e_quit(t);
 }
 

@@ -48,21 +48,6 @@ void addsavequit(tmuxrun &t, const std::string &volume)
     e2e_quit(t);
 }
 
-// The screen with rows that run to the right edge joined to the next.
-std::string unwrap(const std::string &screen)
-{
-    std::string text;
-    for (size_t a = 0; a <= screen.size();) {
-        size_t b = screen.find('\n', a);
-        if (b == std::string::npos) b = screen.size();
-        std::string row = screen.substr(a, b - a);
-        text += row;
-        if (row.size() < 80) text += '\n';
-        a = b + 1;
-    }
-    return text;
-}
-
 // A folder as mcopy leaves it: lower-case names, two that differ in case
 // only, a long name, dot entries and an archive with one member.
 std::string floppyfolder(const std::string &dir)

@@ -2,6 +2,7 @@
 #include "tests/support/files.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace support
 {
@@ -32,6 +33,15 @@ bool fileexists(const std::string &path)
     FILE *fp = fopen(path.c_str(), "rb");
     if (fp) fclose(fp);
     return fp != nullptr;
+}
+
+std::set<std::string> filenames(const std::string &dir)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto &e : std::filesystem::directory_iterator(dir, ec))
+        names.insert(e.path().filename().string());
+    return names;
 }
 
 } // namespace support

@@ -1,5 +1,7 @@
-// Host files for tests: a file's bytes read whole, written whole, looked for.
+// Host files for tests: a file's bytes read whole, written whole, looked for;
+// the names in a folder.
 #pragma once
+#include <set>
 #include <string>
 
 namespace support
@@ -10,5 +12,7 @@ std::string readfile(const std::string &path);
 // Replaces the file with the bytes; false when it cannot be written whole.
 bool writefile(const std::string &path, const std::string &bytes);
 bool fileexists(const std::string &path);
+// The names of the entries of a host folder.
+std::set<std::string> filenames(const std::string &dir);
 
 } // namespace support
