@@ -45,6 +45,7 @@ int pkread(const char *spec, const char *name, arckind kind)
     fclose(fp);
     if (rd.stopped) return 1;
     if (st == al_bad) arcline("Bad header in ", path, "");
+    if (st == al_nolib) arcline("Unable to open ", path, "");
     if (st == al_foreign) {
         char tail[24];
         snprintf(tail, sizeof tail, " is not a .%s file", cat.filetab[rd.arcidx].ext);

@@ -3,9 +3,6 @@
 // never unpacked, and each member's name becomes an 8.3 alias.
 #include "platform/arclist.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -14,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/arcapi.h"
 #include "platform/clock.h"
 #include "platform/hostname.h"
 
@@ -64,17 +62,17 @@ void support(struct archive *a, arckind kind)
     case ak_zip:
         // The central directory when the file has one; a file cut short
         // before it is read header by header.
-        archive_read_support_format_zip_seekable(a);
-        archive_read_support_format_zip_streamable(a);
+        la::archive_read_support_format_zip_seekable(a);
+        la::archive_read_support_format_zip_streamable(a);
         break;
     case ak_lzh:
-        archive_read_support_format_lha(a);
+        la::archive_read_support_format_lha(a);
         break;
     case ak_7z:
-        archive_read_support_format_7zip(a);
+        la::archive_read_support_format_7zip(a);
         break;
     case ak_tar:
-        archive_read_support_format_tar(a);
+        la::archive_read_support_format_tar(a);
         break;
     default:
         break;
@@ -113,8 +111,8 @@ bool validutf8(const std::string &s)
 // as code page 437, the DOS archivers' own.
 std::string entrypath(struct archive_entry *e)
 {
-    const char *p = archive_entry_pathname_utf8(e);
-    if (!p) p = archive_entry_pathname(e);
+    const char *p = la::archive_entry_pathname_utf8(e);
+    if (!p) p = la::archive_entry_pathname(e);
     std::string s = p ? p : "";
     return validutf8(s) ? s : cp437_to_host(s);
 }
@@ -133,12 +131,13 @@ bool splitpath(std::string path, std::string *folder, std::string *name)
 // The member of an entry; false for a folder.
 bool takeentry(struct archive_entry *e, member *m)
 {
-    if (archive_entry_filetype(e) == AE_IFDIR) return false;
+    if (la::archive_entry_filetype(e) == AE_IFDIR) return false;
     if (!splitpath(entrypath(e), &m->folder, &m->name)) return false;
     m->e = arcentry{};
-    la_int64_t size = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+    la_int64_t size = la::archive_entry_size_is_set(e) ? la::archive_entry_size(e) : 0;
     m->e.size = size < 0 ? 0 : size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
-    dosstamp(archive_entry_mtime_is_set(e) ? archive_entry_mtime(e) : 0, &m->e.date, &m->e.time);
+    dosstamp(la::archive_entry_mtime_is_set(e) ? la::archive_entry_mtime(e) : 0, &m->e.date,
+             &m->e.time);
     return true;
 }
 
@@ -167,13 +166,13 @@ arcstatus readall(struct archive *a, unsigned most, std::vector<member> *ms)
     for (;;) {
         if (ms->size() >= most) return al_ok;
         struct archive_entry *e;
-        int rc = archive_read_next_header(a, &e);
+        int rc = la::archive_read_next_header(a, &e);
         if (rc == ARCHIVE_EOF) return al_ok;
         if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN)
-            return archive_format(a) == 0 ? al_foreign : al_bad;
+            return la::archive_format(a) == 0 ? al_foreign : al_bad;
         member m;
         if (takeentry(e, &m)) ms->push_back(m);
-        if (archive_read_data_skip(a) != ARCHIVE_OK) return al_bad;
+        if (la::archive_read_data_skip(a) != ARCHIVE_OK) return al_bad;
     }
 }
 
@@ -181,19 +180,20 @@ arcstatus readall(struct archive *a, unsigned most, std::vector<member> *ms)
 
 arcstatus arclist(FILE *fp, arckind kind, unsigned most, arctake take, void *ctx)
 {
+    if (!la_load()) return al_nolib;
     if (fseeko(fp, 0, SEEK_SET) != 0) return al_bad;
-    struct archive *a = archive_read_new();
+    struct archive *a = la::archive_read_new();
     if (!a) return al_bad;
     support(a, kind);
     source *s = new source{fp, sizeof s->buf, {}};
-    archive_read_set_seek_callback(a, seekcb);
+    la::archive_read_set_seek_callback(a, seekcb);
     std::vector<member> ms;
     arcstatus st;
-    if (archive_read_open2(a, s, nullptr, readcb, skipcb, nullptr) != ARCHIVE_OK)
-        st = archive_format(a) == 0 ? al_foreign : al_bad;
+    if (la::archive_read_open2(a, s, nullptr, readcb, skipcb, nullptr) != ARCHIVE_OK)
+        st = la::archive_format(a) == 0 ? al_foreign : al_bad;
     else
         st = readall(a, most, &ms);
-    archive_read_free(a);
+    la::archive_read_free(a);
     delete s;
     aliases(ms);
     for (const member &m : ms)

@@ -28,6 +28,7 @@ enum arcstatus {
     al_ok,      // every member was listed, or the caller stopped the list
     al_bad,     // a damaged or truncated header ended the list
     al_foreign, // the file is not an archive of that kind
+    al_nolib,   // the archive library is not installed: nothing was read
 };
 
 // Called once per member in archive order; a nonzero result stops the list.

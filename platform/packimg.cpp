@@ -3,13 +3,12 @@
 #include "platform/packimg.h"
 
 #include <algorithm>
-#include <archive.h>
-#include <archive_entry.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include "platform/arcapi.h"
 #include "platform/drvsrc.h"
 
 namespace
@@ -33,12 +32,13 @@ size_t head(const std::string &path, uint8_t *buf, size_t n)
 // A reader of ZIP and 7z archives on the file, or nullptr.
 archive *openarchive(const std::string &path)
 {
-    archive *a = archive_read_new();
+    if (!la_load()) return nullptr;
+    archive *a = la::archive_read_new();
     if (!a) return nullptr;
-    archive_read_support_format_zip(a);
-    archive_read_support_format_7zip(a);
-    if (archive_read_open_filename(a, path.c_str(), 16 * 1024) != ARCHIVE_OK) {
-        archive_read_free(a);
+    la::archive_read_support_format_zip(a);
+    la::archive_read_support_format_7zip(a);
+    if (la::archive_read_open_filename(a, path.c_str(), 16 * 1024) != ARCHIVE_OK) {
+        la::archive_read_free(a);
         return nullptr;
     }
     return a;
@@ -83,15 +83,16 @@ int loadmember(const std::string &path, const std::string &member, std::vector<u
     if (!a) return abserr_badmedia;
     int rc = abserr_badmedia;
     archive_entry *e;
-    for (size_t n = 0; n <= packimg_maxmembers && archive_read_next_header(a, &e) == ARCHIVE_OK;
+    for (size_t n = 0; n <= packimg_maxmembers && la::archive_read_next_header(a, &e) == ARCHIVE_OK;
          n++) {
-        const char *name = archive_entry_pathname(e);
-        if (archive_entry_filetype(e) != AE_IFREG || !name || member != name) continue;
-        if (archive_entry_size_is_set(e) && uint64_t(archive_entry_size(e)) > packimg_budget)
+        const char *name = la::archive_entry_pathname(e);
+        if (la::archive_entry_filetype(e) != AE_IFREG || !name || member != name) continue;
+        if (la::archive_entry_size_is_set(e) &&
+            uint64_t(la::archive_entry_size(e)) > packimg_budget)
             break; // claims more than the budget: never allocated
         std::vector<uint8_t> buf(chunk);
         for (;;) {
-            la_ssize_t got = archive_read_data(a, buf.data(), buf.size());
+            la_ssize_t got = la::archive_read_data(a, buf.data(), buf.size());
             if (got == 0) {
                 rc = 0;
                 break;
@@ -100,7 +101,7 @@ int loadmember(const std::string &path, const std::string &member, std::vector<u
         }
         break;
     }
-    archive_read_free(a);
+    la::archive_read_free(a);
     return rc;
 }
 
@@ -123,8 +124,8 @@ packkind packimg_kind(const std::string &path)
     archive *a = openarchive(path);
     if (!a) return packkind::none;
     archive_entry *e;
-    int r = archive_read_next_header(a, &e);
-    archive_read_free(a);
+    int r = la::archive_read_next_header(a, &e);
+    la::archive_read_free(a);
     return r == ARCHIVE_OK || r == ARCHIVE_WARN || r == ARCHIVE_EOF ? packkind::archive
                                                                     : packkind::none;
 }
@@ -137,12 +138,12 @@ int packimg_members(const std::string &path, std::vector<std::string> *names)
     archive_entry *e;
     int r;
     size_t entries = 0; // folders and links count too: the walk stays bounded
-    while ((r = archive_read_next_header(a, &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-        const char *name = archive_entry_pathname(e);
-        if (archive_entry_filetype(e) == AE_IFREG && name) names->push_back(name);
+    while ((r = la::archive_read_next_header(a, &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        const char *name = la::archive_entry_pathname(e);
+        if (la::archive_entry_filetype(e) == AE_IFREG && name) names->push_back(name);
         if (++entries > packimg_maxmembers) break;
     }
-    archive_read_free(a);
+    la::archive_read_free(a);
     if (r == ARCHIVE_FATAL || names->empty() || entries > packimg_maxmembers) {
         names->clear();
         return abserr_badmedia;
