@@ -92,10 +92,9 @@ bool cheapertosend(const renderer &r, const rscreen &s, int row, int from, int t
 {
     size_t send = 0, move = to - from == 1 ? 3 : to - from < 10 ? 4 : 5;
     const std::string *cur = &r.sgr;
-    std::string sgr;
     for (int k = from; k < to && send <= move; k++) {
         uint16_t cell = s.cells[row * ncols + k];
-        sgr = render_sgr(static_cast<uint8_t>(cell >> 8), s.mono);
+        const std::string &sgr = render_sgr(static_cast<uint8_t>(cell >> 8), s.mono);
         if (sgr != *cur) {
             send += sgr.size();
             cur = &sgr;
@@ -193,7 +192,10 @@ bool render_invisible(uint8_t attr, bool mono)
     return mono && (attr & 0x77) == 0;
 }
 
-std::string render_sgr(uint8_t attr, bool mono)
+namespace
+{
+
+std::string makesgr(uint8_t attr, bool mono)
 {
     char buf[32];
     const char *blink = attr & 0x80 ? ";5" : "";
@@ -213,6 +215,25 @@ std::string render_sgr(uint8_t attr, bool mono)
     else
         snprintf(buf, sizeof buf, "\x1b[0%s%sm", bright, blink);
     return buf;
+}
+
+// Every attribute's sequence, colour then monochrome.
+struct sgrtable {
+    std::string seq[2][256];
+    sgrtable()
+    {
+        for (int m = 0; m < 2; m++)
+            for (int a = 0; a < 256; a++)
+                seq[m][a] = makesgr(static_cast<uint8_t>(a), m == 1);
+    }
+};
+
+} // namespace
+
+const std::string &render_sgr(uint8_t attr, bool mono)
+{
+    static const sgrtable table;
+    return table.seq[mono ? 1 : 0][attr];
 }
 
 std::string render_notice(int rows)

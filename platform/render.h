@@ -34,9 +34,10 @@ bool render_termbce(const char *termname);
 // Appends to out what brings the terminal from r's state to s.
 void render(renderer &r, const rscreen &s, std::string &out);
 
-// The SGR sequence that selects a PC attribute, and the character shown for a
-// cell (blank for invisible monochrome cells).
-std::string render_sgr(uint8_t attr, bool mono);
+// The SGR sequence that selects a PC attribute (made once per attribute and
+// kept), and the character shown for a cell (blank for invisible monochrome
+// cells).
+const std::string &render_sgr(uint8_t attr, bool mono);
 bool render_invisible(uint8_t attr, bool mono);
 
 // The notice shown on the last line of a terminal smaller than 80 x rows.
