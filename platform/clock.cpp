@@ -33,14 +33,18 @@ void clockinit()
 
 // A program that reads the time over and over (start-up waits for the next
 // second that way) is made to sleep a little between readings instead of
-// spinning on the processor.
+// spinning on the processor: 10 ms, or less when the next second begins
+// sooner, so that a wait for it ends when it begins.
 void pace()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     int64_t ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     if (ns - clk.lastread < 5000000) {
-        timespec nap{0, 10000000};
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        long tonext = 1000000000L - wall.tv_nsec + 20000;
+        timespec nap{0, tonext < 10000000L ? tonext : 10000000L};
         nanosleep(&nap, nullptr);
     }
     clock_gettime(CLOCK_MONOTONIC, &now);
