@@ -11,3 +11,9 @@ void splitname(const char *name, char *base, char *ext);
 // Cuts s at its first line feed, then at its first carriage return, and
 // turns every byte 0xFF into a blank.
 void cleanname(char *s);
+
+// The same for the 13-byte name field of a found entry, whose 13 bytes are
+// all readable, taken a word at a time. splitfound fills the whole of base
+// and ext, zeros after the name; cleanfound changes what cleanname would.
+void splitfound(const char name[13], char base[9], char ext[4]);
+void cleanfound(char name[13]);

@@ -83,7 +83,7 @@ int addfile(const dosdta &d, const char *spec)
 {
     filerec &r = cat.filetab[cat.nf];
     r = filerec{};
-    splitname(d.name, r.name, r.ext);
+    splitfound(d.name, r.name, r.ext);
     r.date = d.date;
     r.time = d.time;
     r.size = d.size;
@@ -103,7 +103,7 @@ int takeentry(dosdta &d, const char *spec, int attr, int display, char *marker, 
 {
     if (d.name[0] == '.') return 0;
     if ((d.attr | keepbits) != (attr | keepbits)) return 0;
-    cleanname(d.name);
+    cleanfound(d.name);
     if (attr == fa_dir) {
         if (addname(names, d.name)) return 2;
     } else {
@@ -147,7 +147,7 @@ bool memoentry(const dosdta &d)
     if (m.ndirs >= memodirs) return false;
     m.at[m.ndirs] = at;
     memcpy(m.names[m.ndirs], d.name, sizeof d.name);
-    cleanname(m.names[m.ndirs]);
+    cleanfound(m.names[m.ndirs]);
     m.ndirs++;
     return true;
 }

@@ -87,21 +87,26 @@ static uint64_t lowbytes(uint64_t v, size_t n)
 
 size_t fcbdisplay(const char fcb[11], char out[13])
 {
-    // Whole parts at once: the name and extension with their blanks cut to
-    // zeros, the dot between them only when there is an extension.
-    uint64_t base = 0, ext = 0;
+    // Whole parts at once, in registers: the name and extension with their
+    // blanks cut to zeros, the dot between them only when there is an
+    // extension. (Assembling the name in memory piece by piece and reading
+    // it back whole stalls the processor on every call.)
+    uint64_t base;
+    uint32_t last4;
     memcpy(&base, fcb, 8);
-    memcpy(&ext, fcb + 8, 3);
+    memcpy(&last4, fcb + 7, 4);
+    uint64_t ext = last4 >> 8;
     size_t n = unpadded(base, 8), e = unpadded(ext, 3);
-    char buf[16] = {};
-    base = lowbytes(base, n);
-    memcpy(buf, &base, 8);
+    uint64_t lo = lowbytes(base, n), hi = 0;
     if (e > 0) {
-        buf[n] = '.';
-        uint32_t x = uint32_t(lowbytes(ext, e));
-        memcpy(buf + n + 1, &x, 4);
+        uint64_t tail = '.' | lowbytes(ext, e) << 8; // at most 4 bytes
+        lo |= n < 8 ? tail << (8 * n) : 0;
+        hi = n > 4 ? tail >> (64 - 8 * n) : 0;
     }
-    memcpy(out, buf, 13);
+    uint32_t hi4 = uint32_t(hi);
+    memcpy(out, &lo, 8);
+    memcpy(out + 8, &hi4, 4);
+    out[12] = 0;
     return e > 0 ? n + 1 + e : n;
 }
 
