@@ -77,18 +77,29 @@ uint64_t special(uint64_t v)
 
 } // namespace
 
+// The field is read as the found-entry code writes it, an 8-byte word and a
+// 4-byte one (then its last byte), and taken apart in registers: a load that
+// straddles those stores, or a byte read back at an offset just computed,
+// would wait on them.
+
 void splitfound(const char name[13], char base[9], char ext[4])
 {
     uint64_t w;
+    uint32_t w8;
     memcpy(&w, name, 8);
+    memcpy(&w8, name + 8, 4);
     size_t n = firstmarked(below(w, 1) | below(w ^ ('.' * ones), 1));
     uint64_t b = lowbytes(w, n);
     memcpy(base, &b, 8);
     base[8] = '\0';
+    uint8_t at = n < 8 ? uint8_t(w >> (8 * n)) : uint8_t(w8);
     uint32_t x = 0;
-    if (name[n] == '.') {
-        memcpy(&x, name + n + 1, 4);
-        x = uint32_t(lowbytes(x, std::min<size_t>(firstmarked(below(x, 1)), 3)));
+    if (at == '.') {
+        // Bytes n + 1 on, all within bytes 0 to 11.
+        size_t from = n + 1;
+        uint64_t tail = from < 8 ? (w >> (8 * from)) | (uint64_t(w8) << (64 - 8 * from))
+                                 : uint64_t(w8) >> (8 * (from - 8));
+        x = uint32_t(lowbytes(tail, std::min<size_t>(firstmarked(below(tail, 1)), 3)));
     }
     memcpy(ext, &x, 4);
 }
@@ -97,12 +108,23 @@ void cleanfound(char name[13])
 {
     uint64_t w;
     memcpy(&w, name, 8);
-    size_t at = firstmarked(special(w));
-    if (at == 8) {
-        memcpy(&w, name + 5, 8); // bytes 5 to 12; 5 to 7 are ordinary, none marked
-        at = 5 + firstmarked(special(w));
+    uint64_t m = special(w);
+    size_t at = 0;
+    if (!m) {
+        uint32_t w8;
+        memcpy(&w8, name + 8, 4);
+        w = w8 | 0x4141414100000000u; // bytes 8 to 11, ordinary letters above
+        m = special(w);
+        at = 8;
     }
-    // The name is ordinary up to at: only a terminating NUL there is done.
-    if (at < 13 && name[at] == '\0') return;
-    cleanname(name + (at < 13 ? at : 0));
+    if (m) {
+        size_t i = firstmarked(m);
+        if (uint8_t(w >> (8 * i)) == 0) return; // the name ends, nothing to change
+        at += i;
+    } else {
+        at = 12;
+        if (name[12] == '\0') return;
+    }
+    // The name is ordinary up to at.
+    cleanname(name + at);
 }
