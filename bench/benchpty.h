@@ -3,7 +3,8 @@
 // resizing the window, and the min / median / max of repeated figures.
 #pragma once
 #include <poll.h>
-#include <pty.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -35,37 +36,53 @@ inline std::string bindir()
 }
 
 // Starts argv[0] on a new pty of rows x cols in cwd, TERM and every ZORV*
-// variable replaced by env ("" unsets).
+// variable replaced by env ("" unsets). Spawned, not forked, as the anchors
+// are: a fork of the benchmark would copy its memory's page tables first.
 inline bool pty_spawn(benchpty &p, const std::vector<std::string> &argv,
                       const std::vector<std::pair<std::string, std::string>> &env,
                       const std::string &cwd, int rows, int cols)
 {
+    p.out.clear();
+    p.fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (p.fd < 0 || grantpt(p.fd) != 0 || unlockpt(p.fd) != 0) return false;
+    const char *slave = ptsname(p.fd);
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
-    p.out.clear();
-    p.pid = forkpty(&p.fd, nullptr, nullptr, &ws);
-    if (p.pid < 0) return false;
-    if (p.pid == 0) {
-        std::vector<std::string> drop;
-        for (char **e = environ; *e; e++)
-            if (strncmp(*e, "ZORV", 4) == 0) drop.emplace_back(*e, strcspn(*e, "="));
-        for (const std::string &n : drop)
-            unsetenv(n.c_str());
-        unsetenv("COMSPEC");
-        unsetenv("SHELL");
-        setenv("TERM", "xterm", 1);
-        for (const auto &[name, value] : env)
-            value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+    ioctl(p.fd, TIOCSWINSZ, &ws);
+    std::vector<std::string> vars;
+    for (char **e = environ; *e; e++) {
+        std::string v = *e, name = v.substr(0, v.find('='));
+        bool replaced =
+            name.rfind("ZORV", 0) == 0 || name == "COMSPEC" || name == "SHELL" || name == "TERM";
+        for (const auto &kv : env)
+            replaced = replaced || kv.first == name;
+        if (!replaced) vars.push_back(v);
     }
-    return true;
+    vars.push_back("TERM=xterm");
+    for (const auto &[name, value] : env)
+        if (!value.empty()) vars.push_back(name + "=" + value);
+    std::vector<char *> args, envp;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    for (std::string &v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    // In a session of its own, the pty opened first is its controlling terminal.
+    posix_spawnattr_t at;
+    posix_spawnattr_init(&at);
+    posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+    posix_spawn_file_actions_addopen(&fa, 0, slave, O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&fa, 0, 1);
+    posix_spawn_file_actions_adddup2(&fa, 0, 2);
+    int rc = posix_spawn(&p.pid, args[0], &fa, &at, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&at);
+    return rc == 0;
 }
 
 // Reads what arrives within ms; false when nothing came (or the pty closed).
@@ -141,43 +158,68 @@ inline spread spreadof(std::vector<double> v)
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
-// Sleeps until the wall clock stands 10 ms before the start of a second.
+// Waits until the wall clock stands 10 ms before the start of a second.
 // The program waits at start-up until its clock's seconds change, which is
-// anything up to a second; started here, that wait is a few milliseconds and
-// the figure shows the program's own work. The wait is still in the figure.
+// anything up to a second; started here, that wait is a few milliseconds.
+// The last 30 ms are spun, not slept: a processor just woken from a long
+// sleep starts a program slower than the warm one each anchor gets.
 inline void pty_beforesecond()
 {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     long ns = 990000000L - ts.tv_nsec;
     if (ns < 0) ns += 1000000000L;
-    timespec d = {0, ns};
-    nanosleep(&d, nullptr);
+    auto at = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns);
+    if (ns > 30000000L) {
+        timespec d = {0, ns - 30000000L};
+        nanosleep(&d, nullptr);
+    }
+    while (std::chrono::steady_clock::now() < at) {
+    }
 }
+
+// Milliseconds from now to the start of the wall clock's next second.
+inline double pty_tonextsecond()
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return double(1000000000L - ts.tv_nsec) / 1e6;
+}
+
+// One run's figures: milliseconds from start to a zero exit status, and
+// how much of that was the start-up wait for the clock's next second.
+struct ptyrun {
+    double total = -1;
+    double wait = 0;
+};
 
 // One run of a program on a 25 x 80 pty: each key is typed as soon as the
 // text before it has arrived (the program empties the keyboard before some
 // questions, as DOS programs do), so the figure holds the pty's round trips
-// too. Started 10 ms before a second begins (pty_beforesecond).
-// Milliseconds from start to a zero exit status, -1 on failure (said on
-// standard output); *sent, when given, gets everything the program sent.
-inline double pty_program(const std::string &exe,
+// too. Started 10 ms before a second begins (pty_beforesecond). The program
+// starts its wait right after sending its banner, so the wait is the time
+// from the banner's arrival to the next second.
+// total is -1 on failure (said on standard output); *sent, when given, gets
+// everything the program sent.
+inline ptyrun pty_program(const std::string &exe,
                           const std::vector<std::pair<std::string, std::string>> &env,
                           const std::string &wd,
                           const std::vector<std::pair<std::string, std::string>> &steps,
                           std::string *sent = nullptr)
 {
     benchpty p;
+    ptyrun run;
     pty_beforesecond();
     auto t0 = std::chrono::steady_clock::now();
-    if (!pty_spawn(p, {exe}, env, wd, 25, 80)) return -1;
+    if (!pty_spawn(p, {exe}, env, wd, 25, 80)) return run;
+    if (pty_until(p, "disk indexing program")) run.wait = pty_tonextsecond();
     size_t from = 0;
     for (auto &[text, keys] : steps) {
         if (!pty_until(p, text, from)) {
             printf("no \"%s\" from the program; it sent last:\n%s\n", text.c_str(),
                    p.out.substr(p.out.size() > 600 ? p.out.size() - 600 : 0).c_str());
             pty_finish(p, 100);
-            return -1;
+            return run;
         }
         from = p.out.find(text, from) + 1;
         pty_type(p, keys);
@@ -188,9 +230,19 @@ inline double pty_program(const std::string &exe,
     if (rc != 0) {
         printf("the program ended with status %d; it sent last:\n%s\n", rc,
                p.out.substr(p.out.size() > 600 ? p.out.size() - 600 : 0).c_str());
-        return -1;
+        return run;
     }
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    run.total = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    return run;
+}
+
+// What a run's figures say beside each other: the whole run, then the run
+// less its start-up wait, in two rows against the same anchor.
+inline void pty_printwait()
+{
+    printf("  (each run started 10 ms before a second begins. The program waits at\n"
+           "   start-up for its clock's next second, up to a second elsewhere; the\n"
+           "   second row leaves out that wait, timed from the banner's arrival)\n");
 }
 
 // The program's start-up questions answered (no instructions, the default

@@ -90,15 +90,24 @@ int inprocess(const char *what, const std::string &img, int runs, bool anchors =
 }
 
 // One run of the program: start-up questions answered, disk A added, quit.
-// Milliseconds from start to exit, -1 on failure.
-double programrun(const std::string &img, const std::string &wd)
+// Each key is typed when its prompt has arrived, or (ahead) every key at
+// once as soon as the banner shows the program has the terminal, but for
+// the last: the quit's question comes only when the disk went in, and its Y
+// waits for it.
+ptyrun programrun(const std::string &img, const std::string &wd, bool ahead)
 {
-    std::vector<std::pair<std::string, std::string>> steps = pty_startsteps();
-    steps.push_back({"Enter option", "a"});
-    steps.push_back({"any other key if done", " "}); // the disk is in drive A
-    steps.push_back({"any other key if done", "x"}); // asked again once it is read
-    for (auto &q : pty_quitsteps())
-        steps.push_back(q);
+    std::vector<std::pair<std::string, std::string>> steps;
+    if (ahead) {
+        steps.push_back({"disk indexing program", "n\rnna x\x11"});
+        steps.push_back({"\x1b[17;22H", "Y"});
+    } else {
+        steps = pty_startsteps();
+        steps.push_back({"Enter option", "a"});
+        steps.push_back({"any other key if done", " "}); // the disk is in drive A
+        steps.push_back({"any other key if done", "x"}); // asked again once it is read
+        for (auto &q : pty_quitsteps())
+            steps.push_back(q);
+    }
     return pty_program(
         bindir() + "/zorvelin",
         {{"ZORVCLOCK", "1988-07-01 09:00:00"}, {"ZORVDRIVES", "A=" + img + ";B="}, {"HOME", wd}},
@@ -123,19 +132,27 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string(argv[1]) == "inprocess")
         return inprocess("4 GB FAT32", img, 201) || inprocess("32 MB FAT16", img16, 51);
     const int repeats = 21;
-    std::vector<double> ours, mdir, floor;
+    std::vector<double> ours, nowait, ahead, mdir, floor;
     std::vector<std::vector<extent>> ext = dirextents({img});
     for (int i = 0; i < repeats; i++) {
-        double a = programrun(img, wd), b = mdirrun({img}), c = preadrun({img}, ext);
-        if (a < 0 || b < 0 || c < 0) return 1;
-        ours.push_back(a);
+        ptyrun a = programrun(img, wd, false), t = programrun(img, wd, true);
+        double b = mdirrun({img}), c = preadrun({img}, ext);
+        if (a.total < 0 || t.total < 0 || b < 0 || c < 0) return 1;
+        ours.push_back(a.total);
+        nowait.push_back(a.total - a.wait);
+        ahead.push_back(t.total - t.wait);
         mdir.push_back(b);
         floor.push_back(c);
     }
     print("whole process, 4 GB FAT32", spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
-    print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
-    printf("  (each run started 10 ms before a second begins: the start-up wait for the\n"
-           "   clock's next second, up to a second elsewhere, is at most 10 ms of it)\n");
+    print("  less the start-up wait", spreadof(nowait), "mdir -/ -a", spreadof(mdir), "ours/mdir");
+    print("  keys typed ahead, less wait", spreadof(ahead), "mdir -/ -a", spreadof(mdir),
+          "ours/mdir");
+    print("", spreadof(ahead), "pread     ", spreadof(floor), "ours/pread");
+    pty_printwait();
+    printf("  (first two rows: each key typed when its prompt has arrived, nine pty round\n"
+           "   trips; third: every key typed once the banner is in, but the Y of the\n"
+           "   quit's question, which comes only when the disk went in)\n");
     if (inprocess("4 GB FAT32", img, 201) || inprocess("32 MB FAT16", img16, 51)) return 1;
     return 0;
 }

@@ -188,10 +188,11 @@ int wholeprocess(const std::string &wd, int n, int runs)
         steps.push_back(q);
     std::vector<std::pair<std::string, std::string>> env = {
         {"ZORVCLOCK", "1988-07-01 09:00:00"}, {"ZORVDRIVES", "A=" + changer + ";B="}, {"HOME", wd}};
-    std::vector<double> ours, mdir, floor;
+    std::vector<double> ours, nowait, mdir, floor;
     for (int r = 0; r < runs; r++) {
         std::string sent;
-        double a = pty_program(bindir() + "/zorvelin", env, wd, steps, &sent);
+        ptyrun run = pty_program(bindir() + "/zorvelin", env, wd, steps, &sent);
+        double a = run.total;
         double b = mdirrun(imgs), c = preadrun(imgs, ext);
         // The terminal title names the last image: every image went in.
         char last[32];
@@ -206,14 +207,15 @@ int wholeprocess(const std::string &wd, int n, int runs)
             return 1;
         }
         ours.push_back(a);
+        nowait.push_back(a - run.wait);
         mdir.push_back(b);
         floor.push_back(c);
     }
     printf("whole process: %d disks through a changer on a pty, %d runs\n", n, runs);
     print("  start, A, the disks, quit", spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
-    print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
-    printf("  (each run started 10 ms before a second begins: the start-up wait for the\n"
-           "   clock's next second, up to a second elsewhere, is at most 10 ms of it)\n");
+    print("  less the start-up wait", spreadof(nowait), "mdir -/ -a", spreadof(mdir), "ours/mdir");
+    print("", spreadof(nowait), "pread     ", spreadof(floor), "ours/pread");
+    pty_printwait();
     return 0;
 }
 
