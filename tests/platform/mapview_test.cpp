@@ -27,7 +27,8 @@ void copyout(const uint8_t *p, size_t len, void *ctx)
     auto *s = static_cast<seen *>(ctx);
     if (s->fd >= 0) {
         ASSERT_EQ(ftruncate(s->fd, 0), 0);
-        s->bytes.push_back(p[len - 1]); // a bus error here
+        volatile uint8_t last = p[len - 1]; // a bus error here
+        s->bytes.push_back(uint8_t(last));
     }
     s->bytes.assign(p, p + len);
 }
