@@ -11,12 +11,12 @@
 #include "platform/vstate.h"
 
 consolestate con;
+breakpace brkpace;
 
 namespace
 {
 
 constexpr int64_t pollgap = 20'000'000; // ns between input polls of the Ctrl-C check
-constexpr int pollcalls = 64;           // calls between readings of the clock
 
 bool ishotkey(int k)
 {
@@ -53,12 +53,12 @@ bool con_sigint()
     return true;
 }
 
-void dos_breakcheck()
+void dos_breakmore()
 {
     // Reading the clock costs more than most emulated calls, so it is read
     // only every few calls; the input is polled at most every pollgap.
-    if (++con.sincepoll >= pollcalls) {
-        con.sincepoll = 0;
+    if (brkpace.calls >= breakcalls) {
+        brkpace.calls = 0;
         int64_t now = con_now();
         if (now - con.lastpoll >= pollgap) {
             con.lastpoll = now;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/keyq.h"
+
 void dos_conout(int c); // 06h: one byte to the console at the DOS cursor; no Ctrl-C check
 int dos_conin(); // 07h: waits for a key, no echo; an extended key gives 0, then its scan code
 void dos_strout(const char *s); // 09h: the text up to (not including) a '$'
@@ -21,8 +23,19 @@ using breakhandler = void (*)();
 void dos_setbreak(breakhandler h);
 
 // Called by every emulated DOS call other than 06h/07h: a Ctrl-C waiting at the
-// head of the input is removed and the handler runs. Rate-limited; cheap.
-void dos_breakcheck();
+// head of the input is removed and the handler runs. Rate-limited; cheap: it
+// runs at every step of a directory search, so the common case (no Ctrl-C
+// waiting, the clock not due) is inline and the rest is dos_breakmore.
+struct breakpace {
+    int calls = 0; // checks since the clock was last read
+};
+extern breakpace brkpace;
+constexpr int breakcalls = 64; // checks between readings of the clock
+void dos_breakmore();
+inline void dos_breakcheck()
+{
+    if (++brkpace.calls >= breakcalls || kq_peek() == 3) dos_breakmore();
+}
 
 void dos_gettime(int *hour, int *min, int *sec, int *hund); // 2Ch
 void dos_getdate(int *year, int *month, int *day);          // 2Ah

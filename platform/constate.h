@@ -13,7 +13,6 @@ struct consolestate {
     int pendingscan = -1;         // scan code still to be returned by 07h
     uint16_t devinfo = 0x80D3;    // CON: character device, stdin, stdout, binary off
     int64_t lastpoll = 0;         // monotonic ns of the last input poll
-    int sincepoll = 0;            // DOS calls since the clock was last read
 };
 extern consolestate con;
 
