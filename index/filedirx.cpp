@@ -188,9 +188,8 @@ void limitreached(const char *what, int max)
     limithits++;
 }
 
-int takefile()
+int tablefull()
 {
-    if (++cat.nf < cat.maxfiles) return 0;
     limitreached("files", cat.maxfiles);
     cat.nf--;
     return 1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "catalog/catalog.h"
 #include "console/onbreak.h"
 
 // Size of each of zorvfl's two path buffers, the terminating NUL included.
@@ -50,8 +51,13 @@ char *FILEDIRX(const char *spec, int attr, int display);
 
 // Takes the record just filled at filetab[nf] into the catalogue. When the
 // table would become full, the record is withdrawn after "Reached limit of
-// %d files" with a key wait, and 1 is returned.
-int takefile();
+// %d files" with a key wait, and 1 is returned. (Inline: it runs once for
+// every file of a scan; tablefull is the rare rest.)
+int tablefull();
+inline int takefile()
+{
+    return ++cat.nf < cat.maxfiles ? 0 : tablefull();
+}
 
 // Returns 1 after "Almost out of memory, directory partially processed"
 // (with a key wait) when less than 4096 bytes of heap are free.
