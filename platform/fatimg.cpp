@@ -105,11 +105,8 @@ struct fatimg : drvsrc {
     // walk searches each directory twice and every path starts at the root.
     std::unordered_map<uint32_t, std::shared_ptr<std::vector<dosentry>>> dircache;
     static constexpr size_t maxcached = 512;
-    // Room reused from one directory read or path lookup to the next.
-    std::vector<uint8_t> dirraw;
-    std::vector<uint64_t> dirwhere;
+    // Room reused from one path lookup to the next.
     std::vector<uint32_t> dirstack;
-    static constexpr size_t keptraw = 64 * 1024; // most of dirraw kept between reads
 
     fatimg(const std::string &p, uint64_t off, bool r, const std::string &m)
         : file(p), member(m), offset(off), ro(r)
@@ -249,15 +246,10 @@ struct fatimg : drvsrc {
     {
         auto it = dircache.find(c);
         if (it != dircache.end()) return it->second;
-        if (vol->rawdir(c, dirraw, dirwhere) != 0) return nullptr;
+        auto ents = std::make_shared<std::vector<dosentry>>();
+        if (vol->direntries(c, *ents) != 0) return nullptr;
         fatimg_dirreads++;
         if (dircache.size() >= maxcached) dircache.clear();
-        auto ents = std::make_shared<std::vector<dosentry>>();
-        fatentries(*vol, dirraw, *ents);
-        if (dirraw.capacity() > keptraw) { // a huge directory: give its memory back
-            std::vector<uint8_t>().swap(dirraw);
-            std::vector<uint64_t>().swap(dirwhere);
-        }
         dircache[c] = ents;
         return ents;
     }

@@ -370,23 +370,18 @@ int fatvol::setup()
     return loadfat(0, fatblock);
 }
 
-int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint64_t> &where) const
+int fatvol::dirpieces(uint32_t cluster, dirvisit visit, void *ctx) const
 {
-    raw.clear();
-    where.clear();
+    size_t taken = 0;
+    // The piece's entries before the end marker (or the limit), handed over
+    // at once: false at the end marker or the limit.
     auto take = [&](uint64_t at, const uint8_t *p, size_t n) {
-        if (raw.capacity() < raw.size() + n) { // room for the piece at once, growing by doubling
-            raw.reserve(std::max(raw.capacity() * 2, raw.size() + n));
-            where.reserve(raw.capacity() / 32);
-        }
-        // The piece's entries before the end marker (or the limit), taken at once.
-        size_t k = 0, room = maxdirents - where.size();
+        size_t k = 0, room = maxdirents - taken;
         while (k * 32 + 32 <= n && p[k * 32] != 0 && k < room)
             k++;
-        raw.insert(raw.end(), p, p + k * 32);
-        for (size_t i = 0; i < k; i++)
-            where.push_back(at + i * 32);
-        return k * 32 + 32 > n; // false at the end marker or the limit
+        if (k) visit(ctx, at, p, k);
+        taken += k;
+        return k * 32 + 32 > n;
     };
     std::vector<uint8_t> &buf = runbuf;
     if (cluster == 0 && fattype != 32) {
@@ -427,13 +422,32 @@ int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint
     return 0;
 }
 
-void fatentries(const fatvol &v, const std::vector<uint8_t> &raw, std::vector<dosentry> &out)
+namespace
 {
-    out.clear();
-    out.reserve(raw.size() / 32);
-    for (size_t i = 0; i + 32 <= raw.size(); i += 32) {
+
+struct rawpieces {
+    std::vector<uint8_t> *raw;
+    std::vector<uint64_t> *where;
+};
+
+void addraw(void *ctx, uint64_t at, const uint8_t *p, size_t k)
+{
+    auto *r = static_cast<rawpieces *>(ctx);
+    if (r->raw->capacity() < r->raw->size() + k * 32) { // room at once, growing by doubling
+        r->raw->reserve(std::max(r->raw->capacity() * 2, r->raw->size() + k * 32));
+        r->where->reserve(r->raw->capacity() / 32);
+    }
+    r->raw->insert(r->raw->end(), p, p + k * 32);
+    for (size_t i = 0; i < k; i++)
+        r->where->push_back(at + i * 32);
+}
+
+// Appends the DOS view of the k raw entries at p.
+void appendentries(const fatvol &v, const uint8_t *p, size_t k, std::vector<dosentry> &out)
+{
+    for (size_t i = 0; i < k; i++, p += 32) {
         fatdirent d;
-        memcpy(&d, &raw[i], sizeof d);
+        memcpy(&d, p, sizeof d);
         auto first = static_cast<uint8_t>(d.name[0]);
         if (first == fat_deleted || (d.attr & 0x3F) == fat_lfn) continue;
         dosentry &e = out.emplace_back(); // made in place: no copy of its host name
@@ -445,4 +459,41 @@ void fatentries(const fatvol &v, const std::vector<uint8_t> &raw, std::vector<do
         e.size = d.size;
         e.cluster = (v.fattype == 32 ? uint32_t(d.clushi) << 16 : 0) | d.cluslo;
     }
+}
+
+struct entpieces {
+    const fatvol *v;
+    std::vector<dosentry> *out;
+};
+
+void addentries(void *ctx, uint64_t, const uint8_t *p, size_t k)
+{
+    auto *e = static_cast<entpieces *>(ctx);
+    std::vector<dosentry> &out = *e->out;
+    if (out.capacity() < out.size() + k) out.reserve(std::max(out.capacity() * 2, out.size() + k));
+    appendentries(*e->v, p, k, out);
+}
+
+} // namespace
+
+int fatvol::rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint64_t> &where) const
+{
+    raw.clear();
+    where.clear();
+    rawpieces r{&raw, &where};
+    return dirpieces(cluster, addraw, &r);
+}
+
+int fatvol::direntries(uint32_t cluster, std::vector<dosentry> &out) const
+{
+    out.clear();
+    entpieces e{this, &out};
+    return dirpieces(cluster, addentries, &e);
+}
+
+void fatentries(const fatvol &v, const std::vector<uint8_t> &raw, std::vector<dosentry> &out)
+{
+    out.clear();
+    out.reserve(raw.size() / 32);
+    appendentries(v, raw.data(), raw.size() / 32, out);
 }

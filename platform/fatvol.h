@@ -85,6 +85,12 @@ struct fatvol {
     // sector ends the list early; a directory that cannot be read at all gives
     // doserr_nopath.
     int rawdir(uint32_t cluster, std::vector<uint8_t> &raw, std::vector<uint64_t> &where) const;
+    // The same entries a piece at a time, as they are read: visit(ctx, at, p,
+    // k) for the k entries at p, the first at byte offset at.
+    using dirvisit = void (*)(void *ctx, uint64_t at, const uint8_t *p, size_t k);
+    int dirpieces(uint32_t cluster, dirvisit visit, void *ctx) const;
+    // fatentries of the directory's rawdir, made straight from its sectors.
+    int direntries(uint32_t cluster, std::vector<dosentry> &out) const;
 };
 
 // The DOS view of the raw entries of a directory: deleted entries and
