@@ -58,15 +58,17 @@ uint64_t below(uint64_t v, uint64_t lim)
     return (v - lim * ones) & ~v & highs;
 }
 
-// The index of the lowest marked byte, 8 for none.
+// The index of the lowest marked byte, 8 for none (countr_zero(0) is 64).
 size_t firstmarked(uint64_t m)
 {
-    return m ? size_t(std::countr_zero(m)) / 8 : 8;
+    return size_t(std::countr_zero(m)) / 8;
 }
 
-uint64_t lowbytes(uint64_t v, size_t n)
+// The bytes of v below the lowest marked one, the others zero (all of v when
+// none is marked): the lowest mark's bit, moved to its byte's bottom, less one.
+uint64_t belowmark(uint64_t v, uint64_t m)
 {
-    return n >= 8 ? v : v & ((uint64_t(1) << (8 * n)) - 1);
+    return v & (((m & (~m + 1)) >> 7) - 1);
 }
 
 // Bytes cleanname must look at: NUL to 13 and 0xFF.
@@ -88,8 +90,9 @@ void splitfound(const char name[13], char base[9], char ext[4])
     uint32_t w8;
     memcpy(&w, name, 8);
     memcpy(&w8, name + 8, 4);
-    size_t n = firstmarked(below(w, 1) | below(w ^ ('.' * ones), 1));
-    uint64_t b = lowbytes(w, n);
+    uint64_t m = below(w, 1) | below(w ^ ('.' * ones), 1);
+    size_t n = firstmarked(m);
+    uint64_t b = belowmark(w, m);
     memcpy(base, &b, 8);
     base[8] = '\0';
     uint8_t at = n < 8 ? uint8_t(w >> (8 * n)) : uint8_t(w8);
@@ -99,7 +102,7 @@ void splitfound(const char name[13], char base[9], char ext[4])
         size_t from = n + 1;
         uint64_t tail = from < 8 ? (w >> (8 * from)) | (uint64_t(w8) << (64 - 8 * from))
                                  : uint64_t(w8) >> (8 * (from - 8));
-        x = uint32_t(lowbytes(tail, std::min<size_t>(firstmarked(below(tail, 1)), 3)));
+        x = uint32_t(belowmark(tail, below(tail, 1) | 0x80000000u)); // byte 3 marked: 3 at most
     }
     memcpy(ext, &x, 4);
 }

@@ -72,17 +72,22 @@ bool fcbform(const std::string &name, char out[11])
 // as the FAT records are read.
 static_assert(std::endian::native == std::endian::little);
 
-// The length of the n bytes in v without their trailing blanks.
+// The length of the n bytes in v without their trailing blanks (no branch:
+// countl_zero(0) is 64).
 static size_t unpadded(uint64_t v, size_t n)
 {
     uint64_t diff = v ^ (0x2020202020202020u >> (8 * (8 - n))); // nonzero where no blank
-    return diff ? size_t(64 - std::countl_zero(diff) + 7) / 8 : 0;
+    return size_t(71 - std::countl_zero(diff)) / 8;
 }
 
-// The n low bytes of v, the others zero.
+// The n low bytes of v (n from 0 to 8), the others zero.
 static uint64_t lowbytes(uint64_t v, size_t n)
 {
-    return n ? v & (~uint64_t(0) >> (64 - 8 * n)) : 0;
+    static constexpr uint64_t keep[9] = {
+        0,           0xFF,         0xFFFF,         0xFFFFFF,
+        0xFFFFFFFF,  0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF,
+        ~uint64_t(0)};
+    return v & keep[n];
 }
 
 size_t fcbdisplay(const char fcb[11], char out[13])
@@ -97,12 +102,13 @@ size_t fcbdisplay(const char fcb[11], char out[13])
     memcpy(&last4, fcb + 7, 4);
     uint64_t ext = last4 >> 8;
     size_t n = unpadded(base, 8), e = unpadded(ext, 3);
-    uint64_t lo = lowbytes(base, n), hi = 0;
-    if (e > 0) {
-        uint64_t tail = '.' | lowbytes(ext, e) << 8; // at most 4 bytes
-        lo |= n < 8 ? tail << (8 * n) : 0;
-        hi = n > 4 ? tail >> (64 - 8 * n) : 0;
-    }
+    // The dot and the extension (at most 4 bytes, none without an
+    // extension) go at byte n: each shift is made in two halves so that
+    // none reaches 64 bits.
+    uint64_t tail = ('.' | lowbytes(ext, e) << 8) & (0 - uint64_t(e != 0));
+    size_t half = 4 * n;
+    uint64_t lo = lowbytes(base, n) | (tail << half) << half;
+    uint64_t hi = (tail >> (32 - half)) >> (32 - half);
     uint32_t hi4 = uint32_t(hi);
     memcpy(out, &lo, 8);
     memcpy(out + 8, &hi4, 4);
