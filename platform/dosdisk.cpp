@@ -80,17 +80,22 @@ void putfound(const findstate &fs, const dosentry &e)
     fcbdisplay(e.fcbname, d->name);
 }
 
+// The end of a search: its listing let go. (Apart, so that the step of
+// every found entry stays small.)
+[[gnu::noinline]] int searchdone(search &s)
+{
+    s.dir.reset();
+    s.hits.clear();
+    if (s.hits.capacity() > keptentries)
+        std::vector<uint32_t>().swap(s.hits); // a huge directory: give its memory back
+    return doserr_nomore;
+}
+
 int nextfound(findstate fs)
 {
     if (fs.slot >= nslots || dsk.slots[fs.slot].gen != fs.gen) return doserr_nomore;
     search &s = dsk.slots[fs.slot];
-    if (fs.next >= s.hits.size()) {
-        s.dir.reset();
-        s.hits.clear();
-        if (s.hits.capacity() > keptentries)
-            std::vector<uint32_t>().swap(s.hits); // a huge directory: give its memory back
-        return doserr_nomore;
-    }
+    if (fs.next >= s.hits.size()) return searchdone(s);
     const dosentry &e = (*s.dir)[s.hits[fs.next++]];
     putfound(fs, e);
     return 0;
