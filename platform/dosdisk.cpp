@@ -146,9 +146,22 @@ int dos_findfirst(const char *path, int attr)
     }
     bool anyname = memcmp(pat, "???????????", 11) == 0;
     const std::vector<dosentry> &all = *s.dir;
-    for (size_t i = 0; i < all.size(); i++)
-        if (attrmatch(all[i].attr, attr) && (anyname || fcbmatch(pat, all[i].fcbname)))
-            s.hits.push_back(uint32_t(i));
+    // Room for every entry at once, cut to the hits afterwards. A search
+    // without the label bit matches exactly the entries with none of the
+    // bits in nomatch.
+    s.hits.resize(all.size());
+    uint32_t *hit = s.hits.data(), k = 0;
+    if (!(attr & fa_label)) {
+        auto nomatch = uint8_t(fa_label | ((fa_hidden | fa_system | fa_dir) & ~attr));
+        for (size_t i = 0; i < all.size(); i++)
+            if (!(all[i].attr & nomatch) && (anyname || fcbmatch(pat, all[i].fcbname)))
+                hit[k++] = uint32_t(i);
+    } else {
+        for (size_t i = 0; i < all.size(); i++)
+            if (attrmatch(all[i].attr, attr) && (anyname || fcbmatch(pat, all[i].fcbname)))
+                hit[k++] = uint32_t(i);
+    }
+    s.hits.resize(k);
     return nextfound(fs) == 0 ? 0 : doserr_nomore;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -445,20 +446,29 @@ void addraw(void *ctx, uint64_t at, const uint8_t *p, size_t k)
 // Appends the DOS view of the k raw entries at p.
 void appendentries(const fatvol &v, const uint8_t *p, size_t k, std::vector<dosentry> &out)
 {
+    // Room for all k at once, cut to the entries kept; each field read
+    // straight from the raw entry.
+    size_t n = out.size();
+    out.resize(n + k);
+    dosentry *e = out.data() + n;
+    uint16_t hiword = v.fattype == 32 ? 0xFFFF : 0;
     for (size_t i = 0; i < k; i++, p += 32) {
-        fatdirent d;
-        memcpy(&d, p, sizeof d);
-        auto first = static_cast<uint8_t>(d.name[0]);
-        if (first == fat_deleted || (d.attr & 0x3F) == fat_lfn) continue;
-        dosentry &e = out.emplace_back(); // made in place: no copy of its host name
-        memcpy(e.fcbname, d.name, 11);
-        if (first == fat_kanji) e.fcbname[0] = char(fat_deleted);
-        e.attr = d.attr;
-        e.time = d.wtime;
-        e.date = d.wdate;
-        e.size = d.size;
-        e.cluster = (v.fattype == 32 ? uint32_t(d.clushi) << 16 : 0) | d.cluslo;
+        auto first = p[0];
+        uint8_t attr = p[offsetof(fatdirent, attr)];
+        if (first == fat_deleted || (attr & 0x3F) == fat_lfn) continue;
+        memcpy(e->fcbname, p, 11);
+        if (first == fat_kanji) e->fcbname[0] = char(fat_deleted);
+        e->attr = attr;
+        uint16_t hi, lo;
+        memcpy(&e->time, p + offsetof(fatdirent, wtime), 2);
+        memcpy(&e->date, p + offsetof(fatdirent, wdate), 2);
+        memcpy(&e->size, p + offsetof(fatdirent, size), 4);
+        memcpy(&hi, p + offsetof(fatdirent, clushi), 2);
+        memcpy(&lo, p + offsetof(fatdirent, cluslo), 2);
+        e->cluster = uint32_t(hi & hiword) << 16 | lo;
+        e++;
     }
+    out.resize(size_t(e - out.data()));
 }
 
 struct entpieces {
