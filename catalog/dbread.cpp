@@ -53,12 +53,13 @@ static void keepbytes(char *dst, const unsigned char *src, size_t n)
 char *dbreadstr(char *buf, int room, dbcursor *c)
 {
     // A line whole in the block is found and copied in one run; one that
-    // crosses into the next block is taken byte by byte.
+    // crosses into the next block is taken byte by byte. (A line ending
+    // before the block does is whole even when its room reaches past it.)
     if (room <= 0) return takeline(buf, room, [c] { return dbgetc(c); });
     size_t avail = c->len - c->at, want = static_cast<size_t>(room);
-    if (want > avail) return takeline(buf, room, [c] { return dbgetc(c); });
     const unsigned char *p = c->blk + c->at;
-    const void *lf = memchr(p, '\n', want);
+    const void *lf = memchr(p, '\n', want < avail ? want : avail);
+    if (!lf && want > avail) return takeline(buf, room, [c] { return dbgetc(c); });
     size_t n = lf ? static_cast<size_t>(static_cast<const unsigned char *>(lf) - p) : want;
     size_t kept = n < want ? n : want - 1;
     keepbytes(buf, p, kept);
