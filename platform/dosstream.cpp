@@ -2,8 +2,11 @@
 // buffer and the write-failure test hook.
 #include "platform/dosstream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <fcntl.h>
 #include <stdio_ext.h>
 #include <unistd.h>
@@ -146,12 +149,46 @@ int cclose(void *c)
     return rc;
 }
 
+// A host descriptor. A stream fills its buffer a DOS-sized piece at a time
+// (the program's 2048 bytes); the host is read in bigger blocks ahead of it,
+// as a disk cache would, and the block is let go at any write or seek.
 struct fdio : rawio {
+    static constexpr size_t aheadsize = 64 * 1024;
     int f;
+    std::unique_ptr<char[]> ahead;
+    size_t at = 0, len = 0; // the bytes of ahead not handed out yet: [at, len)
     explicit fdio(int fd_) : f(fd_) {}
-    ssize_t read(void *buf, size_t n) override { return ::read(f, buf, n); }
-    ssize_t write(const void *buf, size_t n) override { return ::write(f, buf, n); }
-    int64_t seek(int64_t off, int whence) override { return lseek(f, off, whence); }
+    ssize_t read(void *buf, size_t n) override
+    {
+        if (at == len) {
+            if (n >= aheadsize) return ::read(f, buf, n);
+            if (!ahead) ahead.reset(new (std::nothrow) char[aheadsize]);
+            if (!ahead) return ::read(f, buf, n);
+            ssize_t r = ::read(f, ahead.get(), aheadsize);
+            if (r <= 0) return r;
+            at = 0;
+            len = size_t(r);
+        }
+        size_t k = std::min(n, len - at);
+        memcpy(buf, ahead.get() + at, k);
+        at += k;
+        return ssize_t(k);
+    }
+    // Puts the descriptor back where the stream stands: 0, or -1.
+    int letgo()
+    {
+        off_t back = off_t(len - at);
+        at = len = 0;
+        return back && lseek(f, -back, SEEK_CUR) < 0 ? -1 : 0;
+    }
+    ssize_t write(const void *buf, size_t n) override
+    {
+        return letgo() != 0 ? -1 : ::write(f, buf, n);
+    }
+    int64_t seek(int64_t off, int whence) override
+    {
+        return letgo() != 0 ? -1 : lseek(f, off, whence);
+    }
     int close() override { return ::close(f); }
     int fd() const override { return f; }
 };

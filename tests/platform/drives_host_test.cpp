@@ -464,6 +464,46 @@ TEST_F(hostdrive, free_space_comes_from_statvfs)
 namespace
 {
 
+// The host file is read in blocks ahead of the program's 2048-byte buffer;
+// reads, seeks, positions and writes still act where the program stands,
+// across those blocks.
+TEST(hoststreams, reads_ahead_of_the_buffer_keep_position_and_writes_in_place)
+{
+    std::string dir = scratchdir("host-ahead");
+    mapdrives("D=" + dir);
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = char('a' + (i * 7 + i / 1000) % 26);
+    support::writefile(dir + "/BIG.DAT", bytes);
+    FILE *fp = dos_fopen("D:\\BIG.DAT", "rb+");
+    ASSERT_NE(fp, nullptr);
+    static char buf[2048];
+    setvbuf(fp, buf, _IOFBF, sizeof buf);
+    auto readat = [&](long at, size_t n) {
+        std::string got(n, '\0');
+        EXPECT_EQ(ftell(fp), at);
+        EXPECT_EQ(fread(got.data(), 1, n, fp), n);
+        EXPECT_EQ(got, bytes.substr(size_t(at), n)) << "at " << at;
+        EXPECT_EQ(ftell(fp), at + long(n));
+    };
+    readat(0, 5000);
+    ASSERT_EQ(fseek(fp, 65530, SEEK_SET), 0); // across the first block's end
+    readat(65530, 20);
+    ASSERT_EQ(fseek(fp, 100000, SEEK_SET), 0);
+    readat(100000, 10);
+    ASSERT_EQ(fseek(fp, -50, SEEK_CUR), 0);
+    readat(99960, 10);
+    ASSERT_EQ(fseek(fp, 0, SEEK_CUR), 0); // between a read and a write
+    ASSERT_EQ(fwrite("XYZ", 1, 3, fp), 3u);
+    ASSERT_EQ(fseek(fp, 99965, SEEK_SET), 0);
+    bytes.replace(99970, 3, "XYZ");
+    readat(99965, 20);
+    ASSERT_EQ(fseek(fp, 0, SEEK_END), 0);
+    EXPECT_EQ(ftell(fp), long(bytes.size()));
+    fclose(fp);
+    EXPECT_EQ(support::readfile(dir + "/BIG.DAT"), bytes);
+}
+
 TEST(hoststreams, the_stream_buffer_comes_from_the_budgeted_heap)
 {
     std::string dir = scratchdir("host-heap");
