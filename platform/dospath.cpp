@@ -35,11 +35,11 @@ int dos_parsepath(const char *name, int *drive0, dospath *p)
     return 0;
 }
 
-// One part (name or extension) of an FCB form, width w, from s.
-static bool fcbpart(const std::string &s, char *out, size_t w)
+// One part (name or extension) of an FCB form, width w, from the n bytes at s.
+static bool fcbpart(const char *s, size_t n, char *out, size_t w)
 {
     size_t o = 0;
-    for (size_t i = 0; i < s.size(); i++) {
+    for (size_t i = 0; i < n; i++) {
         if (s[i] == '*') {
             while (o < w)
                 out[o++] = '?';
@@ -60,11 +60,14 @@ bool fcbform(const std::string &name, char out[11])
         memcpy(out, name.data(), name.size());
         return true;
     }
+    // The parts are read in place: every search makes this form of its
+    // pattern and of each folder on its path.
     size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (ext.find('.') != std::string::npos) return false;
-    return fcbpart(base, out, 8) && fcbpart(ext, out + 8, 3);
+    size_t blen = dot == std::string::npos ? name.size() : dot;
+    size_t elen = dot == std::string::npos ? 0 : name.size() - dot - 1;
+    const char *ext = name.data() + name.size() - elen;
+    if (memchr(ext, '.', elen)) return false;
+    return fcbpart(name.data(), blen, out, 8) && fcbpart(ext, elen, out + 8, 3);
 }
 
 std::string fcbdisplay(const char fcb[11])

@@ -446,29 +446,26 @@ void addraw(void *ctx, uint64_t at, const uint8_t *p, size_t k)
 // Appends the DOS view of the k raw entries at p.
 void appendentries(const fatvol &v, const uint8_t *p, size_t k, std::vector<dosentry> &out)
 {
-    // Room for all k at once, cut to the entries kept; each field read
-    // straight from the raw entry.
-    size_t n = out.size();
-    out.resize(n + k);
-    dosentry *e = out.data() + n;
+    // Each entry made whole on the stack from the raw one's fields and
+    // appended (the caller has made room): nothing is written twice.
     uint16_t hiword = v.fattype == 32 ? 0xFFFF : 0;
     for (size_t i = 0; i < k; i++, p += 32) {
         auto first = p[0];
         uint8_t attr = p[offsetof(fatdirent, attr)];
         if (first == fat_deleted || (attr & 0x3F) == fat_lfn) continue;
-        memcpy(e->fcbname, p, 11);
-        if (first == fat_kanji) e->fcbname[0] = char(fat_deleted);
-        e->attr = attr;
+        dosentry e;
+        memcpy(e.fcbname, p, 11);
+        if (first == fat_kanji) e.fcbname[0] = char(fat_deleted);
+        e.attr = attr;
         uint16_t hi, lo;
-        memcpy(&e->time, p + offsetof(fatdirent, wtime), 2);
-        memcpy(&e->date, p + offsetof(fatdirent, wdate), 2);
-        memcpy(&e->size, p + offsetof(fatdirent, size), 4);
+        memcpy(&e.time, p + offsetof(fatdirent, wtime), 2);
+        memcpy(&e.date, p + offsetof(fatdirent, wdate), 2);
+        memcpy(&e.size, p + offsetof(fatdirent, size), 4);
         memcpy(&hi, p + offsetof(fatdirent, clushi), 2);
         memcpy(&lo, p + offsetof(fatdirent, cluslo), 2);
-        e->cluster = uint32_t(hi & hiword) << 16 | lo;
-        e++;
+        e.cluster = uint32_t(hi & hiword) << 16 | lo;
+        out.push_back(e);
     }
-    out.resize(size_t(e - out.data()));
 }
 
 struct entpieces {
