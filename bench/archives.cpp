@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/benchdir.h"
+#include "bench/benchdisk.h"
 #include "bench/benchpty.h"
 #include "catalog/catalog.h"
 #include "config/config.h"
@@ -30,11 +31,6 @@ namespace
 using clk = std::chrono::steady_clock;
 constexpr int members = 5000, reps = 9;
 const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
-
-double ms(clk::time_point a, clk::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count() * 1e3;
-}
 
 // The archive (zip -r of 5000 small files with long names in 50 folders)
 // and a FAT16 image holding it. Returns the image's path, or "".
@@ -63,7 +59,7 @@ double reading(int arcinfo)
     diskadd(0, 0);
     auto t1 = clk::now();
     unsigned want = arcinfo ? 2 + members : 2;
-    return cat.nv == 1 && cat.nf == want ? ms(t0, t1) : -1;
+    return cat.nv == 1 && cat.nf == want ? msbetween(t0, t1) : -1;
 }
 
 // zipinfo -1 on the host file, started without a shell, output discarded.
@@ -80,7 +76,7 @@ double zipinfo(const std::string &zip)
     int st = 0;
     waitpid(pid, &st, 0);
     auto t1 = clk::now();
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? ms(t0, t1) : -1;
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? msbetween(t0, t1) : -1;
 }
 
 // The archive's bytes read whole with pread.
@@ -94,12 +90,7 @@ double floorread(const std::string &zip)
     for (ssize_t n; (n = pread(fd, buf, sizeof buf, at)) > 0;)
         at += n;
     close(fd);
-    return ms(t0, clk::now());
-}
-
-void line(const char *what, const spread &s)
-{
-    printf("  %-34s %8.2f %8.2f %8.2f\n", what, s.min, s.median, s.max);
+    return msbetween(t0, clk::now());
 }
 
 } // namespace
@@ -139,10 +130,10 @@ int main()
     spread a = spreadof(with), b = spreadof(without), c = spreadof(anchor), d = spreadof(floor);
     printf("a FAT16 disk holding one .ZIP of %d members, %d runs (ms min/median/max)\n", members,
            reps);
-    line("add disk, archive setting on", a);
-    line("add disk, archive setting off", b);
-    line("zipinfo -1 on the host file (anchor)", c);
-    line("pread of the archive's bytes (floor)", d);
+    printrow("add disk, archive setting on", a);
+    printrow("add disk, archive setting off", b);
+    printrow("zipinfo -1 on the host file (anchor)", c);
+    printrow("pread of the archive's bytes (floor)", d);
     printf("  ours/zipinfo = %.2f (below 1: ours is faster)\n", a.median / c.median);
     printf("  ours/floor = %.1f (how far above reading the bytes)\n", a.median / d.median);
     return 0;

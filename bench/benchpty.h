@@ -158,6 +158,22 @@ inline spread spreadof(std::vector<double> v)
     return {v.front(), v[v.size() / 2], v.back()};
 }
 
+// A figure of ours beside an anchor's, in milliseconds, with the ratio of
+// the medians under label ("ours/mdir").
+inline void printanchored(const char *what, const spread &ours, const char *anchor,
+                          const spread &theirs, const char *label)
+{
+    printf("%-34s ours %8.3f / %8.3f / %8.3f ms   %s %8.3f / %8.3f / %8.3f ms   %s = %.2f\n", what,
+           ours.min, ours.median, ours.max, anchor, theirs.min, theirs.median, theirs.max, label,
+           ours.median / theirs.median);
+}
+
+// One row of min, median and max under a table's heading.
+inline void printrow(const char *what, const spread &s)
+{
+    printf("  %-34s %9.2f %9.2f %9.2f\n", what, s.min, s.median, s.max);
+}
+
 // Waits until the wall clock stands 10 ms before the start of a second.
 // The program waits at start-up until its clock's seconds change, which is
 // anything up to a second; started here, that wait is a few milliseconds.

@@ -38,14 +38,6 @@ std::string makeimage(const std::string &wd)
     return img;
 }
 
-void print(const char *what, const spread &ours, const char *anchor, const spread &theirs,
-           const char *label)
-{
-    printf("%-30s ours %8.3f / %8.3f / %8.3f ms   %s %8.3f / %8.3f / %8.3f ms   %s = %.2f\n", what,
-           ours.min, ours.median, ours.max, anchor, theirs.min, theirs.median, theirs.max, label,
-           ours.median / theirs.median);
-}
-
 // A 32 MB FAT16 image labelled WALK16 holding 5300 files, 53 in each of 100 folders.
 std::string makefat16(const std::string &wd)
 {
@@ -84,8 +76,8 @@ int inprocess(const char *what, const std::string &img, int runs, bool anchors =
     }
     char label[96];
     snprintf(label, sizeof label, "in process, %s (%u records)", what, records);
-    print(label, spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
-    print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
+    printanchored(label, spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
+    printanchored("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
     return 0;
 }
 
@@ -144,11 +136,13 @@ int main(int argc, char **argv)
         mdir.push_back(b);
         floor.push_back(c);
     }
-    print("whole process, 4 GB FAT32", spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
-    print("  less the start-up wait", spreadof(nowait), "mdir -/ -a", spreadof(mdir), "ours/mdir");
-    print("  keys typed ahead, less wait", spreadof(ahead), "mdir -/ -a", spreadof(mdir),
-          "ours/mdir");
-    print("", spreadof(ahead), "pread     ", spreadof(floor), "ours/pread");
+    printanchored("whole process, 4 GB FAT32", spreadof(ours), "mdir -/ -a", spreadof(mdir),
+                  "ours/mdir");
+    printanchored("  less the start-up wait", spreadof(nowait), "mdir -/ -a", spreadof(mdir),
+                  "ours/mdir");
+    printanchored("  keys typed ahead, less wait", spreadof(ahead), "mdir -/ -a", spreadof(mdir),
+                  "ours/mdir");
+    printanchored("", spreadof(ahead), "pread     ", spreadof(floor), "ours/pread");
     pty_printwait();
     printf("  (first two rows: each key typed when its prompt has arrived, nine pty round\n"
            "   trips; third: every key typed once the banner is in, but the Y of the\n"

@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "bench/benchdir.h"
+#include "bench/benchdisk.h"
 #include "bench/benchpty.h"
 #include "catalog/catalog.h"
 #include "console/msgbuf.h"
@@ -77,11 +76,6 @@ std::vector<hlkey> script()
     return keys;
 }
 
-double ms(clk::time_point a, clk::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
 // One add-disks run over the changer of a folder: milliseconds, or -1 when
 // not every disk was read.
 double addall(const std::string &folder)
@@ -94,35 +88,16 @@ double addall(const std::string &folder)
     auto t0 = clk::now();
     diskadd(0, 0);
     auto t1 = clk::now();
-    return cat.nv == nimages && cat.nf == nimages * recsperdisk ? ms(t0, t1) : -1;
+    return cat.nv == nimages && cat.nf == nimages * recsperdisk ? msbetween(t0, t1) : -1;
 }
 
 // mdir -/ -a started directly on each raw image, output thrown away.
 double mdirall(const std::string &wd)
 {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    setenv("MTOOLS_SKIP_CHECK", "1", 1);
-    auto t0 = clk::now();
-    bool ok = true;
-    for (int i = 0; i < nimages; i++) {
-        std::string img = imgname(wd, "raw", i, "img");
-        char *argv[] = {const_cast<char *>("mdir"),
-                        const_cast<char *>("-/"),
-                        const_cast<char *>("-a"),
-                        const_cast<char *>("-i"),
-                        img.data(),
-                        const_cast<char *>("::"),
-                        nullptr};
-        pid_t pid;
-        int status = -1;
-        ok = ok && posix_spawnp(&pid, "mdir", &fa, nullptr, argv, environ) == 0 &&
-             waitpid(pid, &status, 0) == pid && status == 0;
-    }
-    auto t1 = clk::now();
-    posix_spawn_file_actions_destroy(&fa);
-    return ok ? ms(t0, t1) : -1;
+    std::vector<std::string> imgs;
+    for (int i = 0; i < nimages; i++)
+        imgs.push_back(imgname(wd, "raw", i, "img"));
+    return mdirrun(imgs);
 }
 
 // Every byte of the raw images with pread.
@@ -135,12 +110,7 @@ double floorall(const std::string &wd)
         if (fd < 0 || pread(fd, buf.data(), buf.size(), 0) != ssize_t(buf.size())) return -1;
         close(fd);
     }
-    return ms(t0, clk::now());
-}
-
-void row(const char *what, const spread &s)
-{
-    printf("  %-34s %9.2f %9.2f %9.2f\n", what, s.min, s.median, s.max);
+    return msbetween(t0, clk::now());
 }
 
 } // namespace
@@ -171,10 +141,10 @@ int main()
     spread sr = spreadof(raw), si = spreadof(imd), sa = spreadof(anchor), sf = spreadof(flr);
     printf("%d disks of %u records each, %d runs (ms for all disks, min/median/max)\n", nimages,
            recsperdisk, reps);
-    row("add disks, ImageDisk changer", si);
-    row("add disks, raw changer", sr);
-    row("mdir -/ -a started directly, raw", sa);
-    row("pread of the raw images (floor)", sf);
+    printrow("add disks, ImageDisk changer", si);
+    printrow("add disks, raw changer", sr);
+    printrow("mdir -/ -a started directly, raw", sa);
+    printrow("pread of the raw images (floor)", sf);
     printf("  imd/raw = %.2f\n", si.median / sr.median);
     printf("  raw/mdir = %.2f\n", sr.median / sa.median);
     printf("  imd/floor = %.2f\n", si.median / sf.median);

@@ -133,14 +133,6 @@ std::vector<std::string> imagepaths(const std::string &wd, int n)
     return out;
 }
 
-void print(const char *what, const spread &ours, const char *anchor, const spread &theirs,
-           const char *label)
-{
-    printf("%-34s ours %8.2f / %8.2f / %8.2f ms   %s %8.2f / %8.2f / %8.2f ms   %s = %.2f\n", what,
-           ours.min, ours.median, ours.max, anchor, theirs.min, theirs.median, theirs.max, label,
-           ours.median / theirs.median);
-}
-
 // The add-disks command over every image, runs times in this process.
 int inprocess(const std::string &wd, int runs)
 {
@@ -160,9 +152,9 @@ int inprocess(const std::string &wd, int runs)
         floor.push_back(c);
     }
     printf("in process: %u disks, %u records, %d runs\n", cat.nv, cat.nf, runs);
-    print("  add disks through a changer", spreadof(ours), "mdir -/ -a", spreadof(mdir),
-          "ours/mdir");
-    print("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
+    printanchored("  add disks through a changer", spreadof(ours), "mdir -/ -a", spreadof(mdir),
+                  "ours/mdir");
+    printanchored("", spreadof(ours), "pread     ", spreadof(floor), "ours/pread");
     return 0;
 }
 
@@ -212,9 +204,11 @@ int wholeprocess(const std::string &wd, int n, int runs)
         floor.push_back(c);
     }
     printf("whole process: %d disks through a changer on a pty, %d runs\n", n, runs);
-    print("  start, A, the disks, quit", spreadof(ours), "mdir -/ -a", spreadof(mdir), "ours/mdir");
-    print("  less the start-up wait", spreadof(nowait), "mdir -/ -a", spreadof(mdir), "ours/mdir");
-    print("", spreadof(nowait), "pread     ", spreadof(floor), "ours/pread");
+    printanchored("  start, A, the disks, quit", spreadof(ours), "mdir -/ -a", spreadof(mdir),
+                  "ours/mdir");
+    printanchored("  less the start-up wait", spreadof(nowait), "mdir -/ -a", spreadof(mdir),
+                  "ours/mdir");
+    printanchored("", spreadof(nowait), "pread     ", spreadof(floor), "ours/pread");
     pty_printwait();
     return 0;
 }

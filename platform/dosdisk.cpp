@@ -55,9 +55,12 @@ struct findstate {
 // and label entries the label bit.
 bool attrmatch(uint8_t entry, int search)
 {
+    constexpr int hsd = fa_hidden | fa_system | fa_dir;
+    // The common search, without the label bit, is one test: no label bit
+    // and none of the other bits it lacks.
+    if (!(search & fa_label)) return (entry & (fa_label | (hsd & ~search))) == 0;
     if (search == fa_label) return entry & fa_label;
-    if (entry & fa_label) return search & fa_label;
-    return (entry & (fa_hidden | fa_system | fa_dir) & ~search) == 0;
+    return (entry & fa_label) || (entry & hsd & ~search) == 0;
 }
 
 // The source of a drive, ready: 0, or doserr_baddrive / doserr_notready.
@@ -146,21 +149,12 @@ int dos_findfirst(const char *path, int attr)
     }
     bool anyname = memcmp(pat, "???????????", 11) == 0;
     const std::vector<dosentry> &all = *s.dir;
-    // Room for every entry at once, cut to the hits afterwards. A search
-    // without the label bit matches exactly the entries with none of the
-    // bits in nomatch.
+    // Room for every entry at once, cut to the hits afterwards.
     s.hits.resize(all.size());
     uint32_t *hit = s.hits.data(), k = 0;
-    if (!(attr & fa_label)) {
-        auto nomatch = uint8_t(fa_label | ((fa_hidden | fa_system | fa_dir) & ~attr));
-        for (size_t i = 0; i < all.size(); i++)
-            if (!(all[i].attr & nomatch) && (anyname || fcbmatch(pat, all[i].fcbname)))
-                hit[k++] = uint32_t(i);
-    } else {
-        for (size_t i = 0; i < all.size(); i++)
-            if (attrmatch(all[i].attr, attr) && (anyname || fcbmatch(pat, all[i].fcbname)))
-                hit[k++] = uint32_t(i);
-    }
+    for (size_t i = 0; i < all.size(); i++)
+        if (attrmatch(all[i].attr, attr) && (anyname || fcbmatch(pat, all[i].fcbname)))
+            hit[k++] = uint32_t(i);
     s.hits.resize(k);
     return nextfound(fs) == 0 ? 0 : doserr_nomore;
 }
