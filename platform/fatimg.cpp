@@ -105,6 +105,10 @@ struct fatimg : drvsrc {
     // walk searches each directory twice and every path starts at the root.
     std::unordered_map<uint32_t, std::shared_ptr<std::vector<dosentry>>> dircache;
     static constexpr size_t maxcached = 512;
+    // Listings the cache let go of that nobody else held, kept with their
+    // room for the next ones: every directory of every disk makes one.
+    std::vector<decltype(dircache)::node_type> spare;
+    static constexpr size_t keptlisting = 1024; // entries; a bigger listing's room goes back
     // Room reused from one path lookup to the next.
     std::vector<uint32_t> dirstack;
 
@@ -129,7 +133,7 @@ struct fatimg : drvsrc {
         if (!medium()) return abserr_badmedia;
         auto v = std::make_shared<fatvol>();
         int rc = member.empty() ? v->mount(file, offset, ro) : abserr_badmedia;
-        dircache.clear();
+        dropcache();
         if (rc == 0)
             vol = v;
         else if (rc != abserr_notready && offset == 0)
@@ -217,15 +221,10 @@ struct fatimg : drvsrc {
                 continue;
             }
             char want[11];
-            const std::vector<dosentry> *ents;
-            if (!fcbform(c, want) || !(ents = dirents(dirstack.empty() ? 0 : dirstack.back())))
+            std::shared_ptr<std::vector<dosentry>> ents;
+            if (!fcbform(c, want) || !(ents = sharedents(dirstack.empty() ? 0 : dirstack.back())))
                 return doserr_nopath;
-            uint32_t hit = 0;
-            for (auto &e : *ents)
-                if ((e.attr & fa_dir) && !(e.attr & fa_label) && memcmp(e.fcbname, want, 11) == 0) {
-                    hit = e.cluster;
-                    break;
-                }
+            uint32_t hit = subdirnamed(dirstack.size(), ents, want);
             bool loop = hit == vol->rootclus;
             for (uint32_t s : dirstack)
                 loop |= s == hit;
@@ -234,6 +233,67 @@ struct fatimg : drvsrc {
         }
         *cluster = dirstack.empty() ? 0 : dirstack.back();
         return 0;
+    }
+
+    // An index of one listing's subdirectory names. Every path starts at the
+    // root, so a walk looks a directory's name up in its parent's listing for
+    // every search below it; each depth of the path keeps its own.
+    struct nameindex {
+        std::shared_ptr<const std::vector<dosentry>> of; // held, so its address stays its own
+        std::vector<uint32_t> slots; // entry index + 1, 0 for none; linear probing
+    };
+    std::vector<nameindex> levels;
+    static constexpr size_t indexfrom = 16; // smaller listings are looked through
+
+    static bool subdirent(const dosentry &e) { return (e.attr & fa_dir) && !(e.attr & fa_label); }
+
+    static uint32_t namehash(const char n[11])
+    {
+        uint64_t a;
+        uint32_t b;
+        memcpy(&a, n, 8);
+        memcpy(&b, n + 7, 4);
+        return uint32_t(((a ^ uint64_t(b) << 29) * 0x9E3779B97F4A7C15u) >> 32);
+    }
+
+    // The first cluster of the first subdirectory entry named want in ents,
+    // the listing at depth (0 when there is none).
+    uint32_t subdirnamed(size_t depth, const std::shared_ptr<std::vector<dosentry>> &ents,
+                         const char want[11])
+    {
+        const std::vector<dosentry> &v = *ents;
+        if (v.size() < indexfrom) {
+            for (auto &e : v)
+                if (subdirent(e) && memcmp(e.fcbname, want, 11) == 0) return e.cluster;
+            return 0;
+        }
+        if (levels.size() <= depth) levels.resize(depth + 1);
+        nameindex &ix = levels[depth];
+        if (ix.of != ents) buildindex(ix, ents);
+        size_t mask = ix.slots.size() - 1;
+        // Entries went in in listing order, so the first one met is the first in the listing.
+        for (size_t h = namehash(want) & mask; ix.slots[h]; h = (h + 1) & mask) {
+            const dosentry &e = v[ix.slots[h] - 1];
+            if (memcmp(e.fcbname, want, 11) == 0) return e.cluster;
+        }
+        return 0;
+    }
+
+    static void buildindex(nameindex &ix, const std::shared_ptr<std::vector<dosentry>> &ents)
+    {
+        const std::vector<dosentry> &v = *ents;
+        size_t n = 16;
+        while (n < 2 * v.size())
+            n *= 2;
+        ix.slots.assign(n, 0);
+        for (size_t i = 0; i < v.size(); i++) {
+            if (!subdirent(v[i])) continue;
+            size_t h = namehash(v[i].fcbname) & (n - 1);
+            while (ix.slots[h])
+                h = (h + 1) & (n - 1);
+            ix.slots[h] = uint32_t(i + 1);
+        }
+        ix.of = ents;
     }
 
     // The DOS entries of the directory at cluster c (0: the root), or nullptr
@@ -246,12 +306,39 @@ struct fatimg : drvsrc {
     {
         auto it = dircache.find(c);
         if (it != dircache.end()) return it->second;
-        auto ents = std::make_shared<std::vector<dosentry>>();
-        if (vol->direntries(c, *ents) != 0) return nullptr;
+        if (dircache.size() >= maxcached) dropcache();
+        if (spare.empty()) {
+            auto ents = std::make_shared<std::vector<dosentry>>();
+            if (vol->direntries(c, *ents) != 0) return nullptr;
+            fatimg_dirreads++;
+            dircache.emplace(c, ents);
+            return ents;
+        }
+        auto node = std::move(spare.back());
+        spare.pop_back();
+        std::shared_ptr<std::vector<dosentry>> ents = node.mapped();
+        if (vol->direntries(c, *ents) != 0) {
+            spare.push_back(std::move(node));
+            return nullptr;
+        }
         fatimg_dirreads++;
-        if (dircache.size() >= maxcached) dircache.clear();
-        dircache[c] = ents;
+        node.key() = c;
+        dircache.insert(std::move(node));
         return ents;
+    }
+
+    // Empties the cache; a listing no search holds any more is kept as spare room.
+    void dropcache()
+    {
+        for (auto &l : levels)
+            l.of.reset();
+        while (!dircache.empty()) {
+            auto node = dircache.extract(dircache.begin());
+            const auto &ents = node.mapped();
+            if (spare.size() < maxcached && ents.use_count() == 1 &&
+                ents->capacity() <= keptlisting)
+                spare.push_back(std::move(node));
+        }
     }
 
     int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
@@ -361,7 +448,7 @@ struct fatimg : drvsrc {
         else if (rc == doserr_nofile)
             rc = freeslot ? newlabel(freeslot, name) : doserr_access;
         if (rc == 0) rc = bootlabel(name);
-        dircache.clear(); // the root listing held the old label
+        dropcache(); // the root listing held the old label
         return rc;
     }
 
@@ -428,7 +515,7 @@ struct fatimg : drvsrc {
     void reset() override
     {
         vol.reset();
-        dircache.clear();
+        dropcache();
         failrc = 0;
     }
 };

@@ -230,6 +230,76 @@ TEST(fatfiles, streams_read_what_mcopy_wrote_and_refuse_writing)
     EXPECT_EQ(fx::mdir_tree(img).size(), 2u); // the image is as it was
 }
 
+// The root slot of the entry named name11 ("" when there is none).
+long rootslot(const std::string &img, const std::string &name11)
+{
+    std::ifstream in(img, std::ios::binary);
+    std::string r(112 * 32, '\0');
+    in.seekg(root);
+    in.read(r.data(), std::streamsize(r.size()));
+    for (long i = 0; i < 112; i++)
+        if (r.compare(size_t(i) * 32, 11, name11) == 0) return i;
+    return -1;
+}
+
+// A root crowded enough that path lookups go through its name index, with two
+// subdirectory entries of one name and a file named like a later subdirectory:
+// a path takes the first subdirectory of its name, as before the index, and a
+// disk reset lets the index of the old listing go.
+TEST(fatpaths, crowded_directory_lookups_take_the_first_subdirectory_of_the_name)
+{
+    std::string dir = scratchdir("fat-paths");
+    std::string img = fx::mkimage(dir, "d.img", "360K");
+    for (int k = 0; k < 20; k++) {
+        std::string d = "D" + std::to_string(k);
+        ASSERT_TRUE(fx::mkdir(img, d));
+        ASSERT_TRUE(fx::put(img, d + "/IN" + std::to_string(k) + ".TXT", d));
+    }
+    mapdrives("A=" + img);
+    auto names = [](const std::string &spec, int *rc) {
+        std::vector<std::string> v;
+        for (auto &f : findall(spec, 0, rc))
+            v.push_back(f.name);
+        return v;
+    };
+    int rc = -1;
+    EXPECT_EQ(names("A:\\D7\\*.*", &rc), std::vector<std::string>{"IN7.TXT"});
+    EXPECT_EQ(names("A:\\D19\\*.*", &rc), std::vector<std::string>{"IN19.TXT"});
+    names("A:\\D20\\*.*", &rc);
+    EXPECT_EQ(rc, doserr_nopath);
+
+    long d12 = rootslot(img, "D12        "), d2 = rootslot(img, "D2         ");
+    ASSERT_GT(d12, rootslot(img, "D7         "));
+    ASSERT_LT(d2, rootslot(img, "D5         "));
+    patch(img, root + d12 * 32, "D7         ");    // a second D7, after the first
+    patch(img, root + d2 * 32, "D5         \x20"); // a file D5 before the directory
+    dos_diskreset();
+    struct {
+        const char *spec;
+        std::vector<std::string> names;
+        int rc;
+    } cases[] = {
+        {"A:\\D7\\*.*", {"IN7.TXT"}, 0},     {"A:\\D5\\*.*", {"IN5.TXT"}, 0},
+        {"A:\\D12\\*.*", {}, doserr_nopath}, {"A:\\D2\\*.*", {}, doserr_nopath},
+        {"A:\\D19\\*.*", {"IN19.TXT"}, 0},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.spec);
+        EXPECT_EQ(names(c.spec, &rc), c.names);
+        EXPECT_EQ(rc, c.rc);
+    }
+    // mdir sees the same two D7 entries and the file D5.
+    auto tree = fx::mdir_tree(img);
+    ASSERT_FALSE(tree.empty());
+    int d7 = 0, d5file = 0;
+    for (auto &e : tree[0].entries) {
+        d7 += e.name == "D7         " && e.dir;
+        d5file += e.name == "D5         " && !e.dir;
+    }
+    EXPECT_EQ(d7, 2);
+    EXPECT_EQ(d5file, 1);
+}
+
 TEST(fatreset, disk_reset_reads_a_changed_image)
 {
     std::string dir = scratchdir("fat-reset");
