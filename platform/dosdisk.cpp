@@ -16,15 +16,18 @@ uint64_t dosdisk_findfirsts = 0;
 namespace
 {
 
-constexpr int nslots = 64;           // searches kept at once; the oldest is reused first
-constexpr size_t keptentries = 1024; // a finished search keeps room for this many entries
+constexpr int nslots = 64; // searches kept at once; the oldest is reused first
 
-// The directory one find first listed and the places of its matching
-// entries; find next walks them.
+// The directory one find first listed, with what it looks for; find next
+// goes on through the listing from the entry after the last one found.
 struct search {
     uint16_t gen = 0; // changes when the slot is reused, so stale searches end
+    int attr = 0;
+    bool anyname = false; // the pattern is all '?'
+    char pat[11] = {};
     std::shared_ptr<const std::vector<dosentry>> dir;
-    std::vector<uint32_t> hits;
+    const dosentry *ents = nullptr; // the listing's entries, held by dir
+    uint32_t count = 0;
 };
 
 struct diskstate {
@@ -41,7 +44,7 @@ diskstate dsk;
 //        0    1 drive, 1-based
 //        1    1 slot
 //        2    2 slot generation
-//        4    4 index of the next entry
+//        4    4 index in the listing of the next entry to look at
 //        8   13 unused (zero)
 struct findstate {
     uint8_t drive;
@@ -88,20 +91,27 @@ void putfound(const findstate &fs, const dosentry &e)
 [[gnu::noinline]] int searchdone(search &s)
 {
     s.dir.reset();
-    s.hits.clear();
-    if (s.hits.capacity() > keptentries)
-        std::vector<uint32_t>().swap(s.hits); // a huge directory: give its memory back
+    s.ents = nullptr;
+    s.count = 0;
     return doserr_nomore;
+}
+
+bool wanted(const search &s, const dosentry &e)
+{
+    return attrmatch(e.attr, s.attr) && (s.anyname || fcbmatch(s.pat, e.fcbname));
 }
 
 int nextfound(findstate fs)
 {
     if (fs.slot >= nslots || dsk.slots[fs.slot].gen != fs.gen) return doserr_nomore;
     search &s = dsk.slots[fs.slot];
-    if (fs.next >= s.hits.size()) return searchdone(s);
-    const dosentry &e = (*s.dir)[s.hits[fs.next++]];
-    putfound(fs, e);
-    return 0;
+    for (uint32_t i = fs.next; i < s.count; i++)
+        if (wanted(s, s.ents[i])) {
+            fs.next = i + 1;
+            putfound(fs, s.ents[i]);
+            return 0;
+        }
+    return searchdone(s);
 }
 
 // The drive (1-based) an extended FCB names, with its source.
@@ -136,26 +146,21 @@ int dos_findfirst(const char *path, int attr)
     if (!fcbform(last, pat)) return doserr_nofile;
     drvsrc *src;
     if ((rc = readysrc(drive0, &src)) != 0) return rc;
-    // The slot's old search ends here; its room is reused for the new one.
+    // The slot's old search ends here.
     search &s = dsk.slots[dsk.nextslot];
     findstate fs{uint8_t(drive0 + 1), uint8_t(dsk.nextslot), ++dsk.gen, 0};
     dsk.nextslot = (dsk.nextslot + 1) % nslots;
     s.gen = fs.gen;
-    s.hits.clear();
-    s.dir.reset();
+    searchdone(s);
     if ((rc = src->sharedlist(p, &s.dir)) != 0) {
         s.dir.reset();
         return rc;
     }
-    bool anyname = memcmp(pat, "???????????", 11) == 0;
-    const std::vector<dosentry> &all = *s.dir;
-    // Room for every entry at once, cut to the hits afterwards.
-    s.hits.resize(all.size());
-    uint32_t *hit = s.hits.data(), k = 0;
-    for (size_t i = 0; i < all.size(); i++)
-        if (attrmatch(all[i].attr, attr) && (anyname || fcbmatch(pat, all[i].fcbname)))
-            hit[k++] = uint32_t(i);
-    s.hits.resize(k);
+    s.attr = attr;
+    memcpy(s.pat, pat, sizeof pat);
+    s.anyname = memcmp(s.pat, "???????????", 11) == 0;
+    s.ents = s.dir->data();
+    s.count = uint32_t(s.dir->size());
     return nextfound(fs) == 0 ? 0 : doserr_nomore;
 }
 
