@@ -23,6 +23,10 @@ constexpr int nslots = 64; // searches kept at once; the oldest is reused first
 struct search {
     uint16_t gen = 0; // changes when the slot is reused, so stale searches end
     int attr = 0;
+    // Any name, and no label bit in attr: an entry is found when it has none
+    // of the bits in reject (the common search, taken without a call).
+    bool plain = false;
+    uint8_t reject = 0;
     bool anyname = false; // the pattern is all '?'
     char pat[11] = {};
     std::shared_ptr<const std::vector<dosentry>> dir;
@@ -74,7 +78,7 @@ int readysrc(int drive0, drvsrc **src)
     return (*src)->ready() == 0 ? 0 : doserr_notready;
 }
 
-void putfound(const findstate &fs, const dosentry &e)
+[[gnu::always_inline]] inline void putfound(findstate fs, const dosentry &e)
 {
     auto *d = reinterpret_cast<dosdta *>(dsk.dta);
     memset(d->state, 0, sizeof d->state);
@@ -101,17 +105,35 @@ bool wanted(const search &s, const dosentry &e)
     return attrmatch(e.attr, s.attr) && (s.anyname || fcbmatch(s.pat, e.fcbname));
 }
 
+// Entry i of the search, found: the next search goes on after it.
+inline int foundat(findstate fs, const search &s, uint32_t i)
+{
+    fs.next = i + 1;
+    putfound(fs, s.ents[i]);
+    return 0;
+}
+
+// Find next of any other search.
+[[gnu::noinline]] int nextwanted(findstate fs, search &s)
+{
+    for (uint32_t i = fs.next; i < s.count; i++)
+        if (wanted(s, s.ents[i])) return foundat(fs, s, i);
+    return searchdone(s);
+}
+
 int nextfound(findstate fs)
 {
-    if (fs.slot >= nslots || dsk.slots[fs.slot].gen != fs.gen) return doserr_nomore;
+    if (fs.slot >= nslots) return doserr_nomore;
     search &s = dsk.slots[fs.slot];
-    for (uint32_t i = fs.next; i < s.count; i++)
-        if (wanted(s, s.ents[i])) {
-            fs.next = i + 1;
-            putfound(fs, s.ents[i]);
-            return 0;
-        }
-    return searchdone(s);
+    if (s.gen != fs.gen) return doserr_nomore;
+    if (!s.plain) return nextwanted(fs, s);
+    // Every call here is a tail call: the step of each entry saves no registers.
+    const dosentry *e = s.ents;
+    uint32_t i = fs.next, n = s.count;
+    uint8_t reject = s.reject;
+    while (i < n && (e[i].attr & reject))
+        i++;
+    return i < n ? foundat(fs, s, i) : searchdone(s);
 }
 
 // The drive (1-based) an extended FCB names, with its source.
@@ -159,6 +181,8 @@ int dos_findfirst(const char *path, int attr)
     s.attr = attr;
     memcpy(s.pat, pat, sizeof pat);
     s.anyname = memcmp(s.pat, "???????????", 11) == 0;
+    s.plain = s.anyname && !(attr & fa_label);
+    s.reject = uint8_t(fa_label | ((fa_hidden | fa_system | fa_dir) & ~attr));
     s.ents = s.dir->data();
     s.count = uint32_t(s.dir->size());
     return nextfound(fs) == 0 ? 0 : doserr_nomore;

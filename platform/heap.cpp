@@ -12,13 +12,6 @@ namespace
 constexpr size_t defaultbudget = 16u << 20;
 constexpr size_t hdr = 16; // keeps blocks 16-byte aligned
 
-struct heapstate {
-    size_t budget = 0;
-    size_t inuse = 0;
-    bool ready = false;
-};
-heapstate heap;
-
 // The injected failure: the allocation number that fails, 0 for none.
 struct faultstate {
     long failat = 0;
@@ -41,28 +34,30 @@ bool injected()
     return true;
 }
 
-void heapinit()
-{
-    if (heap.ready) return;
-    heap.ready = true;
-    heap.budget = defaultbudget;
-    const char *v = getenv("ZORVHEAP");
-    if (v && *v) env_parsebytes(v, &heap.budget); // a value that cannot be read stops start-up
-}
-
 } // namespace
+
+heapstate zheap;
+
+void heap_init()
+{
+    if (zheap.ready) return;
+    zheap.ready = true;
+    zheap.budget = defaultbudget;
+    const char *v = getenv("ZORVHEAP");
+    if (v && *v) env_parsebytes(v, &zheap.budget); // a value that cannot be read stops start-up
+}
 
 void *zmalloc(size_t n)
 {
-    heapinit();
+    heap_init();
     if (injected()) return nullptr;
-    if (n > heap.budget || heap.inuse > heap.budget - n) return nullptr;
+    if (n > zheap.budget || zheap.inuse > zheap.budget - n) return nullptr;
     // A block of no bytes still gets one, so its pointer stays inside the
     // host's block (a leak checker would take one past its end as lost).
     auto *p = static_cast<unsigned char *>(malloc(hdr + (n ? n : 1)));
     if (!p) return nullptr;
     memcpy(p, &n, sizeof n);
-    heap.inuse += n;
+    zheap.inuse += n;
     return p + hdr;
 }
 
@@ -80,7 +75,7 @@ void zfree(void *p)
     auto *b = static_cast<unsigned char *>(p) - hdr;
     size_t n;
     memcpy(&n, b, sizeof n);
-    heap.inuse -= n;
+    zheap.inuse -= n;
     free(b);
 }
 
@@ -92,22 +87,15 @@ char *zstrdup(const char *s)
     return p;
 }
 
-int32_t coreleft()
-{
-    heapinit();
-    size_t left = heap.budget - heap.inuse;
-    return left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(left);
-}
-
 void heap_setbudget(size_t bytes)
 {
-    heapinit();
-    heap.budget = bytes;
+    heap_init();
+    zheap.budget = bytes;
 }
 
 size_t heap_inuse()
 {
-    return heap.inuse;
+    return zheap.inuse;
 }
 
 void heap_failat(long n, bool persist)

@@ -8,7 +8,6 @@ void *zmalloc(size_t n);              // nullptr when the budget would be exceed
 void *zcalloc(size_t n, size_t size); // zero-filled; nullptr on overflow or over budget
 void zfree(void *p);                  // nullptr is allowed
 char *zstrdup(const char *s);         // copy in the budgeted heap, or nullptr
-int32_t coreleft();                   // bytes still available (budget minus use), 32-bit
 void heap_setbudget(size_t bytes);    // for tests; also read from ZORVHEAP at start
 size_t heap_inuse();
 
@@ -23,3 +22,22 @@ long heap_faults(); // allocations failed by injection since the last heap_faila
 // Called at every injected failure, before the allocation returns nullptr.
 using heap_faulthook = void (*)();
 void heap_setfaulthook(heap_faulthook hook);
+
+// The budget and what is charged to it. heap_init reads ZORVHEAP the first
+// time; every allocation call makes sure it has run.
+struct heapstate {
+    size_t budget = 0;
+    size_t inuse = 0;
+    bool ready = false;
+};
+extern heapstate zheap;
+void heap_init();
+
+// Bytes still available (budget minus use), 32-bit. (Inline: a scan asks
+// after every file it enters.)
+inline int32_t coreleft()
+{
+    if (!zheap.ready) heap_init();
+    size_t left = zheap.budget - zheap.inuse;
+    return left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(left);
+}
