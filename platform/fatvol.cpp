@@ -443,29 +443,40 @@ void addraw(void *ctx, uint64_t at, const uint8_t *p, size_t k)
         r->where->push_back(at + i * 32);
 }
 
-// Appends the DOS view of the k raw entries at p.
-void appendentries(const fatvol &v, const uint8_t *p, size_t k, std::vector<dosentry> &out)
+// The DOS view of the k raw entries at p, written to out (room for k):
+// returns how many there are. The name and attribute, and the time and
+// date, lie in both records alike and are copied whole.
+static_assert(offsetof(dosentry, attr) == 11 && offsetof(dosentry, date) == 14);
+static_assert(offsetof(fatdirent, attr) == 11 &&
+              offsetof(fatdirent, wdate) == offsetof(fatdirent, wtime) + 2);
+size_t makeentries(const fatvol &v, const uint8_t *p, size_t k, dosentry *out)
 {
-    // Each entry made whole on the stack from the raw one's fields and
-    // appended (the caller has made room): nothing is written twice.
     uint16_t hiword = v.fattype == 32 ? 0xFFFF : 0;
+    size_t n = 0;
     for (size_t i = 0; i < k; i++, p += 32) {
-        auto first = p[0];
-        uint8_t attr = p[offsetof(fatdirent, attr)];
-        if (first == fat_deleted || (attr & 0x3F) == fat_lfn) continue;
-        dosentry e;
-        memcpy(e.fcbname, p, 11);
-        if (first == fat_kanji) e.fcbname[0] = char(fat_deleted);
-        e.attr = attr;
+        // Every entry is written; a deleted one or a long-name piece is
+        // written over by the next.
+        dosentry &e = out[n];
+        uint8_t first = p[0], attr = p[offsetof(fatdirent, attr)];
         uint16_t hi, lo;
-        memcpy(&e.time, p + offsetof(fatdirent, wtime), 2);
-        memcpy(&e.date, p + offsetof(fatdirent, wdate), 2);
+        memcpy(&e, p, 12);
+        e.fcbname[0] = char(first == fat_kanji ? fat_deleted : first);
+        memcpy(&e.time, p + offsetof(fatdirent, wtime), 4);
         memcpy(&e.size, p + offsetof(fatdirent, size), 4);
         memcpy(&hi, p + offsetof(fatdirent, clushi), 2);
         memcpy(&lo, p + offsetof(fatdirent, cluslo), 2);
         e.cluster = uint32_t(hi & hiword) << 16 | lo;
-        out.push_back(e);
+        n += first != fat_deleted && (attr & 0x3F) != fat_lfn;
     }
+    return n;
+}
+
+// Appends the DOS view of the k raw entries at p.
+void appendentries(const fatvol &v, const uint8_t *p, size_t k, std::vector<dosentry> &out)
+{
+    size_t at = out.size();
+    out.resize(at + k);
+    out.resize(at + makeentries(v, p, k, out.data() + at));
 }
 
 struct entpieces {
