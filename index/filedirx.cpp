@@ -168,11 +168,18 @@ int memonames(namelist &names)
     dirmemo &m = scan.memo;
     m.valid = false;
     dos_breakcheck();
+    uint32_t i = 0;
     int k = 0;
-    for (uint32_t i = 0; i < m.hits; i++) {
-        if (cbrk.aborted) break;
-        if (k < m.ndirs && m.at[k] == i && addname(names, m.names[k++])) return 2;
-        dos_breakcheck();
+    while (i < m.hits && !cbrk.aborted) {
+        if (k < m.ndirs && m.at[k] == i) {
+            if (addname(names, m.names[k++])) return 2;
+            dos_breakcheck();
+            i++;
+            continue;
+        }
+        // The hits up to the next subdirectory give no names: their checks at once.
+        uint32_t upto = k < m.ndirs ? m.at[k] : m.hits;
+        i += uint32_t(dos_breakchecks(int(upto - i)));
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // the Ctrl-C check every other DOS call makes, and handle 1's device word.
 #include "platform/conio.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/ansi.h"
@@ -53,7 +54,7 @@ bool con_sigint()
     return true;
 }
 
-void dos_breakmore()
+bool dos_breakmore()
 {
     // Reading the clock costs more than most emulated calls, so it is read
     // only every few calls; the input is polled at most every pollgap.
@@ -66,10 +67,33 @@ void dos_breakmore()
             video_tick();
         }
     }
-    if (kq_peek() == 3) {
-        kq_pop();
-        runbreak();
+    if (kq_peek() != 3) return false;
+    kq_pop();
+    runbreak();
+    return true;
+}
+
+int dos_breakchecks(int n)
+{
+    // Keys come in only when the clock-reading check polls, so until then
+    // each check sees what the first one sees.
+    int done = 0;
+    while (done < n) {
+        if (kq_peek() == 3) {
+            done++;
+            brkpace.calls++;
+            dos_breakmore();
+            return done;
+        }
+        int quiet = std::min(std::max(breakcalls - 1 - brkpace.calls, 0), n - done);
+        brkpace.calls += quiet;
+        done += quiet;
+        if (done == n) break;
+        done++; // the one that reads the clock
+        brkpace.calls++;
+        if (dos_breakmore()) break;
     }
+    return done;
 }
 
 void dos_conout(int c)

@@ -31,11 +31,15 @@ struct breakpace {
 };
 extern breakpace brkpace;
 constexpr int breakcalls = 64; // checks between readings of the clock
-void dos_breakmore();
+bool dos_breakmore();          // true when it found a Ctrl-C and ran the handler
 inline void dos_breakcheck()
 {
     if (++brkpace.calls >= breakcalls || kq_peek() == 3) dos_breakmore();
 }
+// n checks in a row, as n calls of dos_breakcheck with nothing between them
+// would make them, but ending after one that ran the handler. Returns the
+// checks made (at least one when n is positive).
+int dos_breakchecks(int n);
 
 void dos_gettime(int *hour, int *min, int *sec, int *hund); // 2Ch
 void dos_getdate(int *year, int *month, int *day);          // 2Ah

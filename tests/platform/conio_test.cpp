@@ -89,6 +89,65 @@ TEST_F(coniofixture, EveryCallButDirectIoNoticesCtrlCAtTheHead)
     }
 }
 
+// A key source for the break checks: counts its polls, puts a Ctrl-C in at
+// the poll numbered ctrlcat, and lets the next clock reading poll again.
+int polls = 0, ctrlcat = 0;
+void scriptedpoll()
+{
+    if (++polls == ctrlcat) kq_push(3);
+    con.lastpoll = INT64_MIN / 2;
+}
+
+// What a run of checks leaves behind.
+struct checkrun {
+    int made, polls, breaks, calls, head;
+    bool operator==(const checkrun &) const = default;
+};
+
+TEST_F(coniofixture, BatchedBreakChecksDoWhatTheSingleChecksDo)
+{
+    auto run = [this](int calls0, int n, int at, bool queued, bool batched) {
+        SetUp();
+        kq_setsource(keysource{scriptedpoll});
+        polls = 0;
+        ctrlcat = at;
+        brkpace.calls = calls0;
+        if (queued) {
+            kq_push(3);
+            kq_push('z');
+        }
+        int made = 0;
+        if (batched) {
+            made = dos_breakchecks(n);
+        } else {
+            // One at a time, stopping after the one that ran the handler.
+            while (made < n) {
+                made++;
+                dos_breakcheck();
+                if (breaks) break;
+            }
+        }
+        return checkrun{made, polls, breaks, brkpace.calls, kq_peek()};
+    };
+    for (int calls0 : {0, 1, 62, 63})
+        for (int n : {1, 2, 63, 64, 65, 130, 200})
+            for (int at : {0, 1, 2})
+                for (bool queued : {false, true}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << calls0 << " " << n << " " << at << " " << queued);
+                    checkrun one = run(calls0, n, at, queued, false);
+                    checkrun batch = run(calls0, n, at, queued, true);
+                    EXPECT_EQ(batch, one);
+                    EXPECT_GE(batch.made, 1);
+                }
+    // A Ctrl-C that comes with the second poll of a long run ends it there.
+    checkrun r = run(0, 1000, 2, false, true);
+    EXPECT_EQ(r.made, 2 * breakcalls);
+    EXPECT_EQ(r.breaks, 1);
+    EXPECT_EQ(r.polls, 2);
+    EXPECT_EQ(r.head, -1);
+}
+
 TEST_F(coniofixture, DirectInputReturnsCtrlCAsAKey)
 {
     kq_push(3);
