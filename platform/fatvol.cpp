@@ -471,12 +471,16 @@ size_t makeentries(const fatvol &v, const uint8_t *p, size_t k, dosentry *out)
     return n;
 }
 
-// Appends the DOS view of the k raw entries at p.
+// Appends the DOS view of the k raw entries at p, made a block at a time
+// on the stack (a vector's own room would be zeroed first).
 void appendentries(const fatvol &v, const uint8_t *p, size_t k, std::vector<dosentry> &out)
 {
-    size_t at = out.size();
-    out.resize(at + k);
-    out.resize(at + makeentries(v, p, k, out.data() + at));
+    constexpr size_t block = 128;
+    dosentry made[block];
+    for (size_t i = 0; i < k; i += block) {
+        size_t n = makeentries(v, p + i * 32, std::min(block, k - i), made);
+        out.insert(out.end(), made, made + n);
+    }
 }
 
 struct entpieces {
