@@ -6,11 +6,63 @@
 
 #include "platform/env.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZORV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ZORV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ZORV_POISON(p, n) ((void)(p), (void)(n))
+#define ZORV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace
 {
 
 constexpr size_t defaultbudget = 16u << 20;
 constexpr size_t hdr = 16; // keeps blocks 16-byte aligned
+
+// Freed small blocks, kept for the next allocation of their size class: a
+// scan makes and frees several for every directory it reads. A block of
+// class c has room for (c + 1) * 16 bytes; a kept block's header holds the
+// next one of its class, and its bytes are out of bounds to a checker.
+constexpr size_t classbytes = 16, nclasses = 32, perclass = 16;
+struct sparestate {
+    unsigned char *head[nclasses] = {};
+    uint8_t count[nclasses] = {};
+};
+sparestate spare;
+
+size_t classof(size_t n)
+{
+    return n ? (n - 1) / classbytes : 0;
+}
+
+// A host block for n bytes, header included: a kept one when there is one.
+unsigned char *hostblock(size_t n)
+{
+    size_t c = classof(n);
+    if (c >= nclasses) return static_cast<unsigned char *>(malloc(hdr + (n ? n : 1)));
+    unsigned char *b = spare.head[c];
+    if (!b) return static_cast<unsigned char *>(malloc(hdr + (c + 1) * classbytes));
+    memcpy(&spare.head[c], b + 8, sizeof b);
+    spare.count[c]--;
+    ZORV_UNPOISON(b + hdr, (c + 1) * classbytes);
+    return b;
+}
+
+// Lets the host block b of n bytes go, keeping it when its class has room.
+void dropblock(unsigned char *b, size_t n)
+{
+    size_t c = classof(n);
+    if (c >= nclasses || spare.count[c] >= perclass) {
+        free(b);
+        return;
+    }
+    memcpy(b + 8, &spare.head[c], sizeof b);
+    spare.head[c] = b;
+    spare.count[c]++;
+    ZORV_POISON(b + hdr, (c + 1) * classbytes);
+}
 
 // The injected failure: the allocation number that fails, 0 for none.
 struct faultstate {
@@ -54,7 +106,7 @@ void *zmalloc(size_t n)
     if (n > zheap.budget || zheap.inuse > zheap.budget - n) return nullptr;
     // A block of no bytes still gets one, so its pointer stays inside the
     // host's block (a leak checker would take one past its end as lost).
-    auto *p = static_cast<unsigned char *>(malloc(hdr + (n ? n : 1)));
+    unsigned char *p = hostblock(n);
     if (!p) return nullptr;
     memcpy(p, &n, sizeof n);
     zheap.inuse += n;
@@ -76,7 +128,7 @@ void zfree(void *p)
     size_t n;
     memcpy(&n, b, sizeof n);
     zheap.inuse -= n;
-    free(b);
+    dropblock(b, n);
 }
 
 char *zstrdup(const char *s)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/harness/probe.h"
 #include "tests/harness/pty.h"
@@ -156,6 +157,67 @@ int heapprobe()
     return 0;
 }
 probe heapbudget("heapbudget", heapprobe);
+
+// Small blocks freed are taken again by later allocations: whatever the
+// sizes and the order, every live block keeps all of its bytes to itself.
+TEST(Heap, BlocksFreedAndTakenAgainKeepTheirBytesApart)
+{
+    heap_setbudget(16u << 20);
+    size_t base = heap_inuse();
+    struct live {
+        unsigned char *p;
+        size_t n;
+        unsigned char mark;
+    };
+    std::vector<live> blocks;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t m) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % m;
+    };
+    auto intact = [](const live &b) {
+        for (size_t i = 0; i < b.n; i++)
+            if (b.p[i] != b.mark) return false;
+        return true;
+    };
+    for (int step = 0; step < 20000; step++) {
+        if (blocks.empty() || next(3) != 0) {
+            size_t n = next(4) == 0 ? next(2000) : next(600); // around the kept sizes and past them
+            auto *p = static_cast<unsigned char *>(zmalloc(n));
+            ASSERT_NE(p, nullptr);
+            auto mark = static_cast<unsigned char>(step);
+            memset(p, mark, n);
+            blocks.push_back({p, n, mark});
+        }
+        if (blocks.size() > 40 || next(2) == 0) {
+            size_t i = next(uint32_t(blocks.size()));
+            ASSERT_TRUE(intact(blocks[i])) << "block of " << blocks[i].n;
+            zfree(blocks[i].p);
+            blocks[i] = blocks.back();
+            blocks.pop_back();
+        }
+    }
+    for (auto &b : blocks) {
+        EXPECT_TRUE(intact(b));
+        zfree(b.p);
+    }
+    EXPECT_EQ(heap_inuse(), base);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A freed block kept for reuse is still out of bounds to the checker.
+TEST(HeapDeathTest, ReadingAKeptBlockIsCaught)
+{
+    EXPECT_DEATH(
+        {
+            auto *p = static_cast<volatile char *>(zmalloc(40));
+            zfree(const_cast<char *>(p));
+            char c = p[5];
+            (void)c;
+        },
+        "use-after-poison");
+}
+#endif
 
 TEST(Heap, ZorvheapSetsTheBudgetAtStart)
 {
