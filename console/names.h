@@ -75,13 +75,13 @@ inline void splitfound(const char name[13], char base[9], char ext[4])
     uint64_t b = belowmark(w, m);
     memcpy(base, &b, 8);
     base[8] = '\0';
-    uint8_t at = n < 8 ? uint8_t(w >> (8 * n)) : uint8_t(w8);
+    // Bytes n on (n is 8 at most, so at least n to n + 3): from the first
+    // word, or from the one of bytes 4 to 11.
+    uint64_t mid = (w >> 32) | uint64_t(w8) << 32;
+    uint64_t from = n < 4 ? w >> (8 * n) : mid >> (8 * (n - 4));
     uint32_t x = 0;
-    if (at == '.') {
-        // Bytes n + 1 on, all within bytes 0 to 11.
-        size_t from = n + 1;
-        uint64_t tail = from < 8 ? (w >> (8 * from)) | (uint64_t(w8) << (64 - 8 * from))
-                                 : uint64_t(w8) >> (8 * (from - 8));
+    if (uint8_t(from) == '.') {
+        uint64_t tail = from >> 8;                                   // bytes n + 1 to n + 3 low
         x = uint32_t(belowmark(tail, below(tail, 1) | 0x80000000u)); // byte 3 marked: 3 at most
     }
     memcpy(ext, &x, 4);

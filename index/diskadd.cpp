@@ -141,8 +141,9 @@ void countdisk(uint16_t firstnf, uint16_t firstns)
 {
     diskrec &d = cat.disktab[cat.nv];
     unsigned files = 0;
-    for (unsigned i = firstnf; i < cat.nf; i++)
-        if (!isdirid(cat.filetab[i])) files++;
+    const filerec *tab = cat.filetab;
+    for (unsigned i = firstnf, end = cat.nf; i < end; i++)
+        files += !isdirid(tab[i]);
     d.files = static_cast<uint16_t>(files);
     d.subdirs = static_cast<uint16_t>(cat.ns - firstns);
 }
@@ -259,8 +260,9 @@ step onedisk(int dummy, int display)
 
 char bootflag(uint16_t first)
 {
-    for (unsigned i = first; i < cat.nf; i++) {
-        const filerec &r = cat.filetab[i];
+    const filerec *tab = cat.filetab;
+    for (unsigned i = first, end = cat.nf; i < end; i++) {
+        const filerec &r = tab[i];
         if ((r.name[0] | 0x20) != 'c') continue; // no other name can be COMMAND, in any case
         if (!(r.disk & arcmember) && wildmatch("COMMAND", r.name) && wildmatch("COM", r.ext))
             return 'Y';

@@ -12,6 +12,7 @@
 #include "platform/drivemap.h"
 
 uint64_t dosdisk_findfirsts = 0;
+dtastate curdta;
 
 namespace
 {
@@ -35,7 +36,6 @@ struct search {
 };
 
 struct diskstate {
-    uint8_t *dta = nullptr;
     search slots[nslots];
     int nextslot = 0;
     uint16_t gen = 0;
@@ -80,7 +80,7 @@ int readysrc(int drive0, drvsrc **src)
 
 [[gnu::always_inline]] inline void putfound(findstate fs, const dosentry &e)
 {
-    auto *d = reinterpret_cast<dosdta *>(dsk.dta);
+    auto *d = reinterpret_cast<dosdta *>(curdta.at);
     memset(d->state, 0, sizeof d->state);
     memcpy(d->state, &fs, sizeof fs);
     d->attr = e.attr;
@@ -148,11 +148,6 @@ int fcbdrive(const uint8_t *xfcb, drvsrc **src, int *drive1)
 
 } // namespace
 
-void dos_setdta(void *dta)
-{
-    dsk.dta = static_cast<uint8_t *>(dta);
-}
-
 int dos_findfirst(const char *path, int attr)
 {
     dos_breakcheck();
@@ -192,7 +187,7 @@ int dos_findnext()
 {
     dos_breakcheck();
     findstate fs;
-    memcpy(&fs, reinterpret_cast<dosdta *>(dsk.dta)->state, sizeof fs);
+    memcpy(&fs, reinterpret_cast<dosdta *>(curdta.at)->state, sizeof fs);
     return nextfound(fs);
 }
 
@@ -212,7 +207,7 @@ int dos_fcbfind(uint8_t *xfcb)
     dosentry e;
     if (fcblabel(xfcb, &src, &drive1, &e) != 0) return 0xFF;
     // The extended entry: the FCB header, the drive, then the directory entry.
-    uint8_t *d = dsk.dta;
+    uint8_t *d = curdta.at;
     memset(d, 0, 40);
     d[0] = 0xFF;
     d[6] = xfcb[6];

@@ -39,7 +39,16 @@ static_assert(sizeof(dosdta) == 43);
 // Find-first calls made since the start (each one a search of a directory).
 extern uint64_t dosdisk_findfirsts;
 
-void dos_setdta(void *dta); // 1Ah: later searches write there (43 bytes, or 44+ for FCB finds)
+// 1Ah: later searches write there (43 bytes, or 44+ for FCB finds). Inline:
+// a scan sets it again after every entry it takes.
+struct dtastate {
+    uint8_t *at = nullptr;
+};
+extern dtastate curdta;
+inline void dos_setdta(void *p)
+{
+    curdta.at = static_cast<uint8_t *>(p);
+}
 int dos_findfirst(const char *path, int attr); // 4Eh: 0, or a DOS error (2, 3, 18, ...)
 int dos_findnext();                            // 4Fh: 0, or 18 when no more entries
 
