@@ -3,6 +3,7 @@
 // add-disks command run in this process on the headless console.
 #pragma once
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +151,29 @@ inline std::vector<hlkey> addkeys(int disks, int runs)
     }
     return keys;
 }
+
+// Keeps this process, and what it starts, on the processor it runs on for
+// as long as it lives: the in-process figures and their anchors are then
+// not spread by moves between processors. The earlier set comes back after.
+struct pinned {
+    cpu_set_t before;
+    bool held = false;
+    pinned()
+    {
+        int cpu = sched_getcpu();
+        if (cpu < 0 || sched_getaffinity(0, sizeof before, &before) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(static_cast<size_t>(cpu), &one);
+        held = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~pinned()
+    {
+        if (held) sched_setaffinity(0, sizeof before, &before);
+    }
+    pinned(const pinned &) = delete;
+    pinned &operator=(const pinned &) = delete;
+};
 
 // One add-disks command into an empty catalogue: milliseconds, -1 when the
 // catalogue did not get `disks` disks. The tables are made once and emptied

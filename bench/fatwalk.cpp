@@ -57,6 +57,7 @@ std::string makefat16(const std::string &wd)
 // and the floor of the same image, one figure each.
 int inprocess(const char *what, const std::string &img, int runs, bool anchors = true)
 {
+    pinned here;
     setenv("ZORVDRIVES", ("A=" + img + ";B=").c_str(), 1);
     headlessadd(addkeys(1, runs));
     std::vector<std::vector<extent>> ext = dirextents({img});

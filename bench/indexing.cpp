@@ -136,6 +136,7 @@ std::vector<std::string> imagepaths(const std::string &wd, int n)
 // The add-disks command over every image, runs times in this process.
 int inprocess(const std::string &wd, int runs)
 {
+    pinned here;
     std::vector<std::string> imgs = imagepaths(wd, nimages);
     std::vector<std::vector<extent>> ext = dirextents(imgs);
     setenv("ZORVDRIVES", ("A=" + wd + "/images/*").c_str(), 1);
