@@ -1,6 +1,5 @@
 // Name helpers for what directory and label searches return.
 #pragma once
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>

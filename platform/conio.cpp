@@ -75,21 +75,18 @@ bool dos_breakmore()
 
 int dos_breakchecks(int n)
 {
-    // Keys come in only when the clock-reading check polls, so until then
-    // each check sees what the first one sees.
+    // Keys come in only when the clock-reading check polls, so until then,
+    // with no Ctrl-C at the head, each check does nothing but count.
     int done = 0;
     while (done < n) {
-        if (kq_peek() == 3) {
-            done++;
-            brkpace.calls++;
-            dos_breakmore();
-            return done;
+        if (kq_peek() != 3) {
+            int quiet = std::min(std::max(breakcalls - 1 - brkpace.calls, 0), n - done);
+            brkpace.calls += quiet;
+            done += quiet;
+            if (done == n) break;
         }
-        int quiet = std::min(std::max(breakcalls - 1 - brkpace.calls, 0), n - done);
-        brkpace.calls += quiet;
-        done += quiet;
-        if (done == n) break;
-        done++; // the one that reads the clock
+        // One check as dos_breakcheck makes it: the clock is due or a Ctrl-C waits.
+        done++;
         brkpace.calls++;
         if (dos_breakmore()) break;
     }

@@ -60,12 +60,18 @@ struct findstate {
 // DOS attribute rules: attribute 8 alone finds only the label; otherwise
 // hidden, system and directory entries need their bit in the search attribute,
 // and label entries the label bit.
+constexpr int hsd = fa_hidden | fa_system | fa_dir;
+
+// A search without the label bit finds an entry that has none of these:
+// the label bit and the other bits the search lacks.
+uint8_t rejectbits(int search)
+{
+    return uint8_t(fa_label | (hsd & ~search));
+}
+
 bool attrmatch(uint8_t entry, int search)
 {
-    constexpr int hsd = fa_hidden | fa_system | fa_dir;
-    // The common search, without the label bit, is one test: no label bit
-    // and none of the other bits it lacks.
-    if (!(search & fa_label)) return (entry & (fa_label | (hsd & ~search))) == 0;
+    if (!(search & fa_label)) return (entry & rejectbits(search)) == 0;
     if (search == fa_label) return entry & fa_label;
     return (entry & fa_label) || (entry & hsd & ~search) == 0;
 }
@@ -177,7 +183,7 @@ int dos_findfirst(const char *path, int attr)
     memcpy(s.pat, pat, sizeof pat);
     s.anyname = memcmp(s.pat, "???????????", 11) == 0;
     s.plain = s.anyname && !(attr & fa_label);
-    s.reject = uint8_t(fa_label | ((fa_hidden | fa_system | fa_dir) & ~attr));
+    s.reject = rejectbits(attr);
     s.ents = s.dir->data();
     s.count = uint32_t(s.dir->size());
     return nextfound(fs) == 0 ? 0 : doserr_nomore;

@@ -307,23 +307,19 @@ struct fatimg : drvsrc {
         auto it = dircache.find(c);
         if (it != dircache.end()) return it->second;
         if (dircache.size() >= maxcached) dropcache();
-        if (spare.empty()) {
-            auto ents = std::make_shared<std::vector<dosentry>>();
-            if (vol->direntries(c, *ents) != 0) return nullptr;
-            fatimg_dirreads++;
-            dircache.emplace(c, ents);
-            return ents;
-        }
-        auto node = std::move(spare.back());
-        spare.pop_back();
-        std::shared_ptr<std::vector<dosentry>> ents = node.mapped();
-        if (vol->direntries(c, *ents) != 0) {
-            spare.push_back(std::move(node));
-            return nullptr;
-        }
+        // A spare listing's room, or a new one; the spare stays spare until read.
+        auto ents =
+            spare.empty() ? std::make_shared<std::vector<dosentry>>() : spare.back().mapped();
+        if (vol->direntries(c, *ents) != 0) return nullptr;
         fatimg_dirreads++;
-        node.key() = c;
-        dircache.insert(std::move(node));
+        if (spare.empty()) {
+            dircache.emplace(c, ents);
+        } else {
+            auto node = std::move(spare.back());
+            spare.pop_back();
+            node.key() = c;
+            dircache.insert(std::move(node));
+        }
         return ents;
     }
 

@@ -491,9 +491,7 @@ struct entpieces {
 void addentries(void *ctx, uint64_t, const uint8_t *p, size_t k)
 {
     auto *e = static_cast<entpieces *>(ctx);
-    std::vector<dosentry> &out = *e->out;
-    if (out.capacity() < out.size() + k) out.reserve(std::max(out.capacity() * 2, out.size() + k));
-    appendentries(*e->v, p, k, out);
+    appendentries(*e->v, p, k, *e->out); // the vector's inserts grow it by doubling
 }
 
 } // namespace
