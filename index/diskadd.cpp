@@ -128,33 +128,26 @@ void newdisk(const char *name, const dosfree &f)
     takefile();
 }
 
-// True for the ID record of a subdirectory (the disk's own one is in the root).
-bool isdirid(const filerec &r)
-{
-    return r.name[0] == '\0' && strcmp(r.ext, "ID") == 0 && !(r.disk & arcmember) && r.sub != 0;
-}
-
 // Sets the new disk's counts from the records and entries actually entered:
 // its file records but the subdirectories' ID records, and its subdirectory
 // entries (an entry whose ID record was withdrawn at the limit counts too).
-void countdisk(uint16_t firstnf, uint16_t firstns)
+void countdisk(uint16_t firstnf, uint16_t firstns, uint16_t dirids)
 {
     diskrec &d = cat.disktab[cat.nv];
-    unsigned files = 0;
-    const filerec *tab = cat.filetab;
-    for (unsigned i = firstnf, end = cat.nf; i < end; i++)
-        files += !isdirid(tab[i]);
-    d.files = static_cast<uint16_t>(files);
+    d.files = static_cast<uint16_t>(cat.nf - firstnf - dirids);
     d.subdirs = static_cast<uint16_t>(cat.ns - firstns);
 }
 
-// Scans the new disk's tree and sets its counts and bootable flag.
+// Scans the new disk's tree and sets its counts and its bootable flag, from
+// what the walk noted of the records it took.
 void scandisk(uint16_t firstnf, uint16_t firstns)
 {
     cbrk.aborted = 0;
+    scan.dirids = 0;
+    scan.command = false;
     zorvfl(root(), 0);
-    countdisk(firstnf, firstns);
-    cat.disktab[cat.nv].bootable = bootflag(firstnf);
+    countdisk(firstnf, firstns, scan.dirids);
+    cat.disktab[cat.nv].bootable = scan.command ? 'Y' : 'N';
 }
 
 // Takes the reading of the disk at nv out again: its records from firstnf,
@@ -232,7 +225,7 @@ step onedisk(int dummy, int display)
     limithits = 0;
     newdisk(v.name, f);
     if (dummy) {
-        countdisk(firstnf, firstns);
+        countdisk(firstnf, firstns, 0);
         cat.disktab[cat.nv].bootable = '?';
     } else {
         scandisk(firstnf, firstns);
@@ -257,18 +250,6 @@ step onedisk(int dummy, int display)
 }
 
 } // namespace
-
-char bootflag(uint16_t first)
-{
-    const filerec *tab = cat.filetab;
-    for (unsigned i = first, end = cat.nf; i < end; i++) {
-        const filerec &r = tab[i];
-        if ((r.name[0] | 0x20) != 'c') continue; // no other name can be COMMAND, in any case
-        if (!(r.disk & arcmember) && wildmatch("COMMAND", r.name) && wildmatch("COM", r.ext))
-            return 'Y';
-    }
-    return 'N';
-}
 
 void diskadd(int dummy, int display)
 {

@@ -16,6 +16,3 @@ int dirlist();
 // matching new records firstnew .. nf-1. Returns 0, or 1 after "Out of core
 // in diskadd, in-core data for this disk garbaged".
 int carryover(unsigned old, uint16_t firstnew);
-
-// 'Y' when a new record from first on is COMMAND.COM outside an archive, else 'N'.
-char bootflag(uint16_t first);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
+#include "catalog/wildmatch.h"
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
@@ -89,7 +90,9 @@ int addfile(const dosdta &d, const char *spec)
     r.size = d.size;
     r.disk = cat.nv;
     r.sub = scan.cursub;
-    if (takefile() || corelow()) return 1;
+    if (takefile()) return 1;
+    scan.command = scan.command || iscommand(r);
+    if (corelow()) return 1;
     if (!cfg.arcinfo) return 0;
     arckind kind = arc_kindof(r.ext);
     if (kind == ak_arc) return arcread(spec, d.name);
@@ -200,6 +203,11 @@ int tablefull()
     limitreached("files", cat.maxfiles);
     cat.nf--;
     return 1;
+}
+
+bool namedcommand(const filerec &r)
+{
+    return !(r.disk & arcmember) && wildmatch("COMMAND", r.name) && wildmatch("COM", r.ext);
 }
 
 int corelow()

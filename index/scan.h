@@ -29,6 +29,9 @@ struct scanstate {
     int curdrive = 0;    // indexing drive (0 or 1) the next disk is read from
     int pauses = 0;      // "--More--" pauses so far: a key read may have changed the disk
     dirmemo memo;        // the last file pass's subdirectories
+    // Of the records the walk has taken into the catalogue since scandisk began:
+    uint16_t dirids = 0;  // subdirectory ID records
+    bool command = false; // a COMMAND.COM outside an archive (the disk is bootable)
 };
 extern scanstate scan;
 
@@ -57,6 +60,14 @@ int tablefull();
 inline int takefile()
 {
     return ++cat.nf < cat.maxfiles ? 0 : tablefull();
+}
+
+// True for COMMAND.COM outside an archive, in any case. (Inline, the first
+// letter: it is asked of every file record a scan takes.)
+bool namedcommand(const filerec &r);
+inline bool iscommand(const filerec &r)
+{
+    return (r.name[0] | 0x20) == 'c' && namedcommand(r);
 }
 
 // Returns 1 after "Almost out of memory, directory partially processed"

@@ -49,7 +49,9 @@ static int addsubdir(const char *sub)
     strcpy(r.ext, "ID");
     r.disk = cat.nv;
     r.sub = scan.cursub;
-    return takefile();
+    if (takefile()) return 1;
+    scan.dirids++;
+    return 0;
 }
 
 // Counts a line of len characters once for each screen row it takes.

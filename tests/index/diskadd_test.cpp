@@ -245,6 +245,49 @@ TEST_F(diskadd_t, limits_stop_the_scan_and_the_disk_is_still_entered)
     }
 }
 
+// The disk's counts and bootable flag cover the records the table took,
+// not the ones withdrawn at its limit.
+TEST_F(diskadd_t, counts_and_bootable_flag_at_the_file_limit)
+{
+    struct {
+        const char *name;
+        std::vector<std::string> files, dirs; // made in this order
+        uint16_t limit;                       // room for limit - 1 records
+        uint16_t files_counted, subdirs;
+        char bootable;
+    } cases[] = {
+        // The disk's ID record, A and B fit; COMMAND.COM meets the limit.
+        {"command_com_withdrawn", {"A.TXT", "B.TXT", "COMMAND.COM"}, {}, 4, 3, 0, 'N'},
+        {"command_com_kept_the_next_withdrawn",
+         {"COMMAND.COM", "B.TXT", "C.TXT"},
+         {},
+         4,
+         3,
+         0,
+         'Y'},
+        // D0's ID record meets the limit: D0 still counts as a subdirectory.
+        {"subdirectory_id_withdrawn", {"A.TXT", "D0/X.TXT"}, {"D0"}, 3, 2, 1, 'N'},
+        {"subdirectory_id_kept_its_file_withdrawn", {"A.TXT", "D0/X.TXT"}, {"D0"}, 4, 2, 1, 'N'},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string img = image(std::string(c.name) + ".img", "LIMIT");
+        for (auto &d : c.dirs)
+            fx::mkdir(img, d);
+        for (auto &f : c.files)
+            fx::put(img, f, "x");
+        limits l;
+        l.files = c.limit;
+        added r = runadd("A=" + img, {"Space", "k", "k", "k", "x"}, adddisks, l);
+        ASSERT_EQ(r.cat.disks.size(), 1u) << r.shot.all();
+        EXPECT_TRUE(r.shot.seen("Reached limit of " + std::to_string(c.limit) + " files"));
+        EXPECT_EQ(r.cat.files.size(), size_t(c.limit - 1));
+        EXPECT_EQ(r.cat.disks[0].files, c.files_counted);
+        EXPECT_EQ(r.cat.disks[0].subdirs, c.subdirs);
+        EXPECT_EQ(r.cat.disks[0].bootable, c.bootable);
+    }
+}
+
 TEST_F(diskadd_t, full_disk_table_refuses_even_the_listing)
 {
     std::string a = image("a.img", "A1"), b = image("b.img", "B1");
