@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "platform/fatfs.h"
-#include "platform/mapview.h"
 
 namespace
 {
@@ -129,37 +128,14 @@ uint64_t zeroentries(const fatvol &v, const uint8_t *p, size_t from, size_t to)
                            : zeroentries<uint16_t>(p, from, to, 0xFFFF);
 }
 
-// The free count of a big FAT over its bytes mapped: blocks in memory are
-// counted there, the others straight from the mapping.
-struct mapcount {
-    const fatvol *v;
-    uint64_t n;
-};
-
-void countmapped(const uint8_t *p, size_t end, void *ctx)
-{
-    auto *c = static_cast<mapcount *>(ctx);
-    const fatvol &v = *c->v;
-    for (size_t b = 0; b * fatvol::fatblock < end; b++) {
-        size_t from = b * fatvol::fatblock, to = std::min(end, from + fatvol::fatblock);
-        const uint8_t *at = v.fatread[b] ? v.fat.get() + from : p + from;
-        c->n += zeroentries(v, at, from, to);
-    }
-}
-
 // A big FAT (FAT32 beyond smallfat): the free clusters counted piece by
-// piece, over the FAT's bytes mapped where they can be; otherwise blocks not
-// yet in memory are read a few at a time into a passing buffer and left
-// unread, so the FAT is never taken into memory whole just to be counted.
-// 0 or a read error.
+// piece. Blocks already in memory are counted there; the others are read a
+// few at a time into a passing buffer, counted while it is still in the
+// cache and left unread, so the FAT is never taken into memory whole just to
+// be counted. (Reading is quicker here than mapping the bytes: a mapping's
+// pages cost more to set up and take down than the copy.) 0 or a read error.
 int streamfree(const fatvol &v, size_t end, uint64_t *out)
 {
-    mapcount mc{&v, 0};
-    if (!v.inmem && v.fd >= 0 &&
-        mapview(v.fd, v.offset + uint64_t(v.fatstart) * v.bps, end, countmapped, &mc)) {
-        *out = mc.n;
-        return 0;
-    }
     constexpr size_t chunk = 4; // blocks read at once
     static std::unique_ptr<uint8_t[]> buf;
     uint64_t n = 0;
