@@ -129,14 +129,16 @@ uint64_t zeroentries(const fatvol &v, const uint8_t *p, size_t from, size_t to)
 }
 
 // A big FAT (FAT32 beyond smallfat): the free clusters counted piece by
-// piece. Blocks already in memory are counted there; the others are read a
-// few at a time into a passing buffer, counted while it is still in the
-// cache and left unread, so the FAT is never taken into memory whole just to
-// be counted. (Reading is quicker here than mapping the bytes: a mapping's
-// pages cost more to set up and take down than the copy.) 0 or a read error.
+// piece. Blocks already in memory are counted there; the others are read one
+// at a time into a passing buffer, counted while it is still in the cache
+// and left unread, so the FAT is never taken into memory whole just to be
+// counted. (Measured here: reading is quicker than mapping the bytes, whose
+// pages cost more to set up and take down than the copy; and in a new
+// process, reads into a buffer of 128 KB or more ran several times slower
+// than into one block's.) 0 or a read error.
 int streamfree(const fatvol &v, size_t end, uint64_t *out)
 {
-    constexpr size_t chunk = 4; // blocks read at once
+    constexpr size_t chunk = 1; // blocks read at once (see above)
     static std::unique_ptr<uint8_t[]> buf;
     uint64_t n = 0;
     for (size_t b = 0; b * fatvol::fatblock < end;) {
