@@ -38,15 +38,22 @@ size_t classof(size_t n)
 }
 
 // A host block for n bytes, header included: a kept one when there is one.
+// A block of a class has room past its n bytes; to a checker that room is
+// out of bounds, as it would be past a block of exactly n.
 unsigned char *hostblock(size_t n)
 {
     size_t c = classof(n);
     if (c >= nclasses) return static_cast<unsigned char *>(malloc(hdr + (n ? n : 1)));
+    size_t room = (c + 1) * classbytes;
     unsigned char *b = spare.head[c];
-    if (!b) return static_cast<unsigned char *>(malloc(hdr + (c + 1) * classbytes));
-    memcpy(&spare.head[c], b + 8, sizeof b);
-    spare.count[c]--;
-    ZORV_UNPOISON(b + hdr, (c + 1) * classbytes);
+    if (b) {
+        memcpy(&spare.head[c], b + 8, sizeof b);
+        spare.count[c]--;
+    } else if (!(b = static_cast<unsigned char *>(malloc(hdr + room)))) {
+        return nullptr;
+    }
+    ZORV_UNPOISON(b + hdr, n);
+    ZORV_POISON(b + hdr + n, room - n);
     return b;
 }
 

@@ -217,6 +217,24 @@ TEST(HeapDeathTest, ReadingAKeptBlockIsCaught)
         },
         "use-after-poison");
 }
+
+// A block's size class has room past its bytes, still out of bounds to the
+// checker, whether the block is new or was kept.
+TEST(HeapDeathTest, ReadingPastASmallBlockIsCaught)
+{
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "new");
+        EXPECT_DEATH(
+            {
+                if (kept) zfree(zmalloc(13));
+                auto *p = static_cast<volatile char *>(zmalloc(13));
+                p[12] = 1; // its last byte
+                char c = p[13];
+                (void)c;
+            },
+            "AddressSanitizer");
+    }
+}
 #endif
 
 TEST(Heap, ZorvheapSetsTheBudgetAtStart)
