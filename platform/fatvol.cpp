@@ -138,26 +138,19 @@ uint64_t zeroentries(const fatvol &v, const uint8_t *p, size_t from, size_t to)
 // than into one block's.) 0 or a read error.
 int streamfree(const fatvol &v, size_t end, uint64_t *out)
 {
-    constexpr size_t chunk = 1; // blocks read at once (see above)
-    static std::unique_ptr<uint8_t[]> buf;
+    static std::unique_ptr<uint8_t[]> buf; // one block
     uint64_t n = 0;
-    for (size_t b = 0; b * fatvol::fatblock < end;) {
-        size_t from = b * fatvol::fatblock;
+    for (size_t b = 0; b * fatvol::fatblock < end; b++) {
+        size_t from = b * fatvol::fatblock, to = std::min(end, from + fatvol::fatblock);
         if (v.fatread[b]) {
-            n += zeroentries(v, v.fat.get() + from, from, std::min(end, from + fatvol::fatblock));
-            b++;
+            n += zeroentries(v, v.fat.get() + from, from, to);
             continue;
         }
-        size_t e = b;
-        while (e * fatvol::fatblock < end && !v.fatread[e] && e - b < chunk)
-            e++;
-        size_t to = std::min(end, e * fatvol::fatblock);
-        if (!buf) buf.reset(new (std::nothrow) uint8_t[chunk * fatvol::fatblock]);
+        if (!buf) buf.reset(new (std::nothrow) uint8_t[fatvol::fatblock]);
         if (!buf) return abserr_nosector;
         int rc = v.readat(uint64_t(v.fatstart) * v.bps + from, buf.get(), to - from);
         if (rc != 0) return rc;
         n += zeroentries(v, buf.get(), from, to);
-        b = e;
     }
     *out = n;
     return 0;
