@@ -21,9 +21,9 @@
 #include "console/screen.h"
 #include "console/sysinfo.h"
 #include "index/diskadd.h"
-#include "platform/drivemap.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
+#include "platform/drives/drivemap.h"
+#include "platform/term/headless.h"
+#include "platform/sys/heap.h"
 
 namespace
 {

@@ -19,11 +19,11 @@
 #include "console/screen.h"
 #include "console/sysinfo.h"
 #include "index/diskadd.h"
-#include "platform/drivemap.h"
-#include "platform/fatfs.h"
-#include "platform/fatvol.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
+#include "platform/drives/drivemap.h"
+#include "platform/drives/fatfs.h"
+#include "platform/drives/fatvol.h"
+#include "platform/term/headless.h"
+#include "platform/sys/heap.h"
 
 extern char **environ;
 

@@ -14,9 +14,9 @@
 #include "catalog/catalog.h"
 #include "catalog/database.h"
 #include "console/screen.h"
-#include "platform/dosfile.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
+#include "platform/dos/dosfile.h"
+#include "platform/term/headless.h"
+#include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 namespace

@@ -1,7 +1,7 @@
 // Benchmark of the key decoder: decoded keys per second for a mixed stream of
 // typed text, UTF-8 letters, cursor and function keys and Alt combinations,
 // fed in terminal-sized reads, with and without terminfo strings.
-#include "platform/keydecode.h"
+#include "platform/term/keydecode.h"
 
 #include <chrono>
 #include <cstdio>

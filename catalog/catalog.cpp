@@ -2,7 +2,7 @@
 #include "catalog/catalog.h"
 
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 catalogue cat;
 

@@ -12,10 +12,10 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/readychk.h"
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
-#include "platform/env.h"
-#include "platform/heap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
+#include "platform/sys/env.h"
+#include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include "catalog/dbread.h"
 #include "console/input.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 int writestr(const char *s, FILE *fp)
 {

@@ -7,9 +7,9 @@
 #include "catalog/catalog.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/dosdisk.h"
+#include "platform/dos/dosdisk.h"
 #include "console/readychk.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "console/paging.h"
 
 void padname(char out[12], const char *name)

@@ -4,7 +4,7 @@
 #include "catalog/catalog.h"
 #include "console/screen.h"
 #include "catalog/stats.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 void statistics()

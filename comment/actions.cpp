@@ -9,7 +9,7 @@
 #include "console/conmode.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 #include <cstring>
 

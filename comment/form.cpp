@@ -8,7 +8,7 @@
 #include "config/config.h"
 #include "console/conmode.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "report/select.h"
 
 int helpmode = 0;

@@ -6,7 +6,7 @@
 #include "comment/editor.h"
 #include "comment/fieldtext.h"
 #include "console/input.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 // A non-empty typed text (trailing blanks removed) replaces text and the
 // copy buffer's part. Returns 0, or 1 when there was no memory for it.

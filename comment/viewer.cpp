@@ -12,9 +12,9 @@
 #include "console/readychk.h"
 #include "console/screen.h"
 #include "index/scan.h"
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
-#include "platform/heap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
+#include "platform/sys/heap.h"
 
 constexpr int pagelines = 9;
 constexpr int toprow = 14, lastrow = 22, promptrow = 23, promptcol = 20;

@@ -5,7 +5,7 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "console/conmode.h"
 
 constexpr int catwidth = 22;

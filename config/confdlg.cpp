@@ -6,8 +6,8 @@
 #include "config/config.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/heap.h"
-#include "platform/video.h"
+#include "platform/sys/heap.h"
+#include "platform/video/video.h"
 #include "console/conmode.h"
 
 constexpr uint16_t maxlimit = 16379;

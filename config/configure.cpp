@@ -10,9 +10,9 @@
 #include "catalog/filename.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/env.h"
-#include "platform/heap.h"
-#include "platform/pc.h"
+#include "platform/sys/env.h"
+#include "platform/sys/heap.h"
+#include "platform/sys/pc.h"
 #include "console/conmode.h"
 #include "console/msgbuf.h"
 

@@ -1,7 +1,7 @@
 // The instructions screen offered at start-up.
 #include <cstdio>
 
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 void instructions()
 {

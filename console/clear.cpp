@@ -4,7 +4,7 @@
 
 #include "console/direct.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 void cls(int flag)
 {

@@ -4,7 +4,7 @@
 
 #include "console/direct.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 #include "console/conmode.h"
 
 // PC colour number of each ANSI colour (black red green yellow blue magenta cyan white).

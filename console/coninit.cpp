@@ -1,6 +1,6 @@
 // The print routines' state and its set-up at start-up.
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 screenstate scr;
 

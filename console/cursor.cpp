@@ -3,7 +3,7 @@
 
 #include "console/direct.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 #include "console/conmode.h"
 
 constexpr unsigned rowbytes = 2 * ncols;

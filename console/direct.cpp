@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 #include "console/conmode.h"
 
 bool direct()

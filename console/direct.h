@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/video.h"
+#include "platform/video/video.h"
 
 // Cells each adapter holds; nothing is ever stored at or beyond this index.
 constexpr unsigned vcells = maxrows * ncols;

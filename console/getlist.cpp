@@ -2,7 +2,7 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/names.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 specnode *GET_LIST()
 {

@@ -3,7 +3,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "console/conmode.h"
 
 int escaped = 0;

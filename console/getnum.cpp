@@ -3,7 +3,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 // The value of a decimal number at the start of t (blanks and a sign
 // allowed, the first non-digit ends it). Returns 1 when there was one.

@@ -2,7 +2,7 @@
 // with the function-key layout), and the letters of the Alt keys.
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 #include "console/conmode.h"
 
 // The program's function key for each physical F2..F9 with the IBM PC

@@ -1,7 +1,7 @@
 // The message buffer, allocated once from the budgeted heap.
 #include "console/msgbuf.h"
 
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 char *msgbuf = nullptr;
 

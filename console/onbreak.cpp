@@ -2,7 +2,7 @@
 // that poll it decide how to stop.
 #include "console/onbreak.h"
 
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 breakstate cbrk;
 

@@ -3,7 +3,7 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 #include "console/onbreak.h"
 
 void morewait()

@@ -5,7 +5,7 @@
 
 #include "console/direct.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 #include "console/conmode.h"
 
 // DOS mode: every character through the console, \n as CR LF, the markers as

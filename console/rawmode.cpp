@@ -5,7 +5,7 @@
 #include "console/conmode.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 struct rawstate {
     int saved = 0;         // 1 once the device information was read

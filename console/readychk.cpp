@@ -7,8 +7,8 @@
 
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/dosdisk.h"
-#include "platform/heap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/sys/heap.h"
 #include "console/sysinfo.h"
 #include "console/msgbuf.h"
 

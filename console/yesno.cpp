@@ -1,7 +1,7 @@
 // yesno: a Y/N answer with an optional default shown under the cursor.
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 int yesno(int def)
 {

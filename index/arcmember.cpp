@@ -9,7 +9,7 @@
 #include "catalog/catalog.h"
 #include "console/names.h"
 #include "console/screen.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace
 {

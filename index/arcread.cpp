@@ -12,8 +12,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "console/names.h"
-#include "platform/dosfile.h"
-#include "platform/heap.h"
+#include "platform/dos/dosfile.h"
+#include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "catalog/catalog.h"
 #include "console/input.h"
 #include "index/diskadd.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 static bool ismember(const filerec &f)
 {

@@ -6,7 +6,7 @@
 #include "index/diskadd.h"
 #include "console/readychk.h"
 #include "index/scan.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "console/paging.h"
 
 int dirlist()

@@ -15,9 +15,9 @@
 #include "index/limits.h"
 #include "console/names.h"
 #include "index/scan.h"
-#include "platform/conio.h"
-#include "platform/dosdisk.h"
-#include "platform/heap.h"
+#include "platform/dos/conio.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/sys/heap.h"
 #include "console/onbreak.h"
 #include "console/msgbuf.h"
 

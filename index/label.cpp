@@ -12,8 +12,8 @@
 #include "console/screen.h"
 #include "console/names.h"
 #include "console/readychk.h"
-#include "platform/dosdisk.h"
-#include "platform/heap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "console/msgbuf.h"
 #include "console/names.h"
 #include "console/screen.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 
 namespace
 {

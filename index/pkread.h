@@ -1,7 +1,7 @@
 // The reader of the archives other than .ARC (ZIP, LZH ...): their members
 // become file records right after the archive's own record, as .ARC ones do.
 #pragma once
-#include "platform/arclist.h"
+#include "platform/arc/arclist.h"
 
 // Reads the member headers of the archive name, of the given kind, in the
 // directory of spec (a path followed by "*.*"); the archive's record is the

@@ -9,8 +9,8 @@
 #include "console/readychk.h"
 #include "console/screen.h"
 #include "index/scan.h"
-#include "platform/dosdisk.h"
-#include "platform/heap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/sys/heap.h"
 
 static void notfound(const char *name)
 {

@@ -9,7 +9,7 @@
 #include "console/screen.h"
 #include "index/limits.h"
 #include "index/scan.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "console/paging.h"
 #include "console/conmode.h"
 #include "console/onbreak.h"

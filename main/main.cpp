@@ -5,8 +5,8 @@
 
 #include "console/sysinfo.h"
 #include "main/program.h"
-#include "platform/env.h"
-#include "platform/pc.h"
+#include "platform/sys/env.h"
+#include "platform/sys/pc.h"
 
 static const char usage[] =
     "usage: zorvelin [CONFIG-FILE [DATABASE-FILE]]\n"

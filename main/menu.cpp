@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "main/commands.h"
 #include "main/menu.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "console/paging.h"
 #include "console/conmode.h"
 #include "console/onbreak.h"

@@ -5,7 +5,7 @@
 #include "console/screen.h"
 #include "main/program.h"
 #include "main/menu.h"
-#include "platform/pc.h"
+#include "platform/sys/pc.h"
 #include "console/conmode.h"
 
 void leave(int status)

@@ -5,8 +5,8 @@
 #include "console/input.h"
 #include "console/screen.h"
 #include "main/menu.h"
-#include "platform/conio.h"
-#include "platform/shell.h"
+#include "platform/dos/conio.h"
+#include "platform/sys/shell.h"
 #include "console/conmode.h"
 
 void shellcmd()

@@ -6,7 +6,7 @@
 #include "catalog/catalog.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "report/listprep.h"
 #include "report/select.h"
 #include "report/sort.h"

@@ -10,9 +10,9 @@
 #include "console/onbreak.h"
 #include "console/paging.h"
 #include "console/screen.h"
-#include "platform/conio.h"
-#include "platform/dosfile.h"
-#include "platform/heap.h"
+#include "platform/dos/conio.h"
+#include "platform/dos/dosfile.h"
+#include "platform/sys/heap.h"
 
 // The destination key: the screen when forced, else the user's answer.
 static int askdest(int forcescreen, int allowexport)

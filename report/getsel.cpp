@@ -8,7 +8,7 @@
 #include "console/msgbuf.h"
 #include "console/paging.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "report/select.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 namespace
 {

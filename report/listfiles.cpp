@@ -8,7 +8,7 @@
 #include "console/input.h"
 #include "console/onbreak.h"
 #include "console/screen.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 #include "report/lines.h"
 #include "report/listprep.h"
 #include "report/output.h"

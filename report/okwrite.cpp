@@ -6,8 +6,8 @@
 #include "console/input.h"
 #include "console/readychk.h"
 #include "console/screen.h"
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
 
 int okwrite(const char *name)
 {

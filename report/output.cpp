@@ -6,7 +6,7 @@
 #include "console/paging.h"
 #include "console/screen.h"
 #include "config/config.h"
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 outstate out;
 

@@ -6,7 +6,7 @@
 #include "catalog/catalog.h"
 #include "catalog/wildmatch.h"
 #include "config/config.h"
-#include "platform/arclist.h"
+#include "platform/arc/arclist.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "catalog/catalog.h"
 #include "console/input.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 selstate sel;
 

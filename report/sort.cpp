@@ -9,7 +9,7 @@
 #include "console/msgbuf.h"
 #include "console/paging.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 sortstate srt;
 

@@ -5,14 +5,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree="$top/build/check-host-test"
 rm -rf "$tree"
-mkdir -p "$tree/platform" "$tree/tests" "$tree/catalog" "$tree/scripts"
+mkdir -p "$tree/platform/dos" "$tree/tests" "$tree/catalog" "$tree/scripts"
 git -C "$tree" init -q
 
-cat >"$tree/platform/dosfile.h" <<'CPP'
+cat >"$tree/platform/dos/dosfile.h" <<'CPP'
 #include <unistd.h>
 inline int hostread() { return static_cast<int>(read(0, nullptr, 0)); }
 CPP
-cp "$tree/platform/dosfile.h" "$tree/tests/host_test.cpp"
+cp "$tree/platform/dos/dosfile.h" "$tree/tests/host_test.cpp"
 
 cat >"$tree/catalog/bad.cpp" <<'CPP'
 #include <unistd.h> // BAD
@@ -51,7 +51,7 @@ cat >"$tree/catalog/fine.cpp" <<'CPP'
 // A file that only looks like it reaches the host: fopen("x"), exit(1), stdout.
 #include <cstdio>
 #include <cstring>
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "fine.h"
 /* malloc(4); free(p);
    getenv("HOME") */

@@ -19,15 +19,15 @@ unordered_set utility variant vector version
 # never as members, as another namespace's functions or where declared.
 CALLS = {}
 for why, names in [
-    ("files and streams go through platform/dosfile.h",
+    ("files and streams go through platform/dos/dosfile.h",
      "fopen freopen fdopen tmpfile tmpnam remove rename printf vprintf puts putchar getchar "
      "gets scanf vscanf perror"),
-    ("the environment goes through platform/env.h",
+    ("the environment goes through platform/sys/env.h",
      "getenv secure_getenv setenv unsetenv putenv"),
     ("programs and exits go through platform/",
      "system popen pclose exit _exit _Exit quick_exit abort atexit at_quick_exit fork vfork "
      "execl execlp execle execv execvp execvpe kill raise signal sigaction wait waitpid"),
-    ("memory comes from platform/heap.h (zmalloc/zfree)",
+    ("memory comes from platform/sys/heap.h (zmalloc/zfree)",
      "malloc calloc realloc free aligned_alloc posix_memalign strdup strndup"),
     ("the clock goes through platform/",
      "time clock localtime localtime_r gmtime gmtime_r mktime gettimeofday clock_gettime "
@@ -42,7 +42,7 @@ for why, names in [
 STREAMS = "the standard streams go through platform/ (dos_stdout and the console)"
 OBJECTS = {"stdin": STREAMS, "stdout": STREAMS, "stderr": STREAMS,
            "STDIN_FILENO": STREAMS, "STDOUT_FILENO": STREAMS, "STDERR_FILENO": STREAMS,
-           "environ": "the environment goes through platform/env.h"}
+           "environ": "the environment goes through platform/sys/env.h"}
 STD_OBJECTS = {"cout", "cerr", "clog", "cin", "wcout", "wcerr", "wclog", "wcin"}
 # Words that may stand before a call without making it a declaration.
 NOT_TYPES = {"return", "else", "do", "case", "co_return", "co_yield", "throw", "not", "and",
@@ -136,7 +136,7 @@ def check_code(path, code, problems):
             flag(m.start(), "std::%s used directly; %s" % (name, STREAMS))
         elif name in ("new", "delete") and (kind != "ident" or word in NOT_TYPES) and \
                 not (name == "delete" and code[:m.start()].rstrip().endswith("=")):
-            flag(m.start(), "%s expression; memory comes from platform/heap.h" % name)
+            flag(m.start(), "%s expression; memory comes from platform/sys/heap.h" % name)
 
 
 def allowances(path):

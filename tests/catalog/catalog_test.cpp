@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/console/screenfix.h"
 #include "tests/index/catbuild.h"
 #include "tests/index/idxfix.h"

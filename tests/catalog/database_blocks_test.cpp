@@ -14,7 +14,7 @@
 #include "catalog/dbread.h"
 #include "catalog/filename.h"
 #include "console/screen.h"
-#include "platform/dosstream.h"
+#include "platform/dos/dosstream.h"
 #include "tests/catalog/dbfix.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"

@@ -12,7 +12,7 @@
 #include "catalog/database.h"
 #include "console/screen.h"
 #include "main/program.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"

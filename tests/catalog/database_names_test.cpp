@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/filename.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "catalog/catalog.h"
 
 namespace

@@ -11,7 +11,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/database.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/support/catalogue.h"
 #include "tests/support/files.h"
 

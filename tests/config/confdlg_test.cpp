@@ -8,8 +8,8 @@
 
 #include "config/config.h"
 #include "console/screen.h"
-#include "platform/conio.h"
-#include "platform/heap.h"
+#include "platform/dos/conio.h"
+#include "platform/sys/heap.h"
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "main/program.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "tests/catalog/dbfix.h"
 #include "tests/config/conffix.h"
 #include "tests/harness/session.h"

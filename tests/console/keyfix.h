@@ -8,9 +8,9 @@
 
 #include "config/config.h"
 #include "console/input.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
-#include "platform/pc.h"
+#include "platform/term/headless.h"
+#include "platform/sys/heap.h"
+#include "platform/sys/pc.h"
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
 

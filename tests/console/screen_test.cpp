@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/vstate.h" // the adapters' registers the routines program
+#include "platform/video/vstate.h" // the adapters' registers the routines program
 #include "tests/console/screenfix.h"
 #include "console/conmode.h"
 #include "console/screen.h"

@@ -9,9 +9,9 @@
 
 #include "config/config.h"
 #include "console/screen.h"
-#include "platform/ansi.h"
-#include "platform/headless.h"
-#include "platform/video.h"
+#include "platform/video/ansi.h"
+#include "platform/term/headless.h"
+#include "platform/video/video.h"
 #include "console/conmode.h"
 #include "console/sysinfo.h"
 #include "console/onbreak.h"

@@ -9,8 +9,8 @@
 
 #include "catalog/catalog.h"
 #include "index/arcread.h"
-#include "platform/drivemap.h"
-#include "platform/heap.h"
+#include "platform/drives/drivemap.h"
+#include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 namespace

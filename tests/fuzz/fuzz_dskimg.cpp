@@ -10,8 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/dosdisk.h"
-#include "platform/drivemap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/drives/drivemap.h"
 
 namespace
 {

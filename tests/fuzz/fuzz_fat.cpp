@@ -9,9 +9,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
-#include "platform/drivemap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
+#include "platform/drives/drivemap.h"
 
 namespace
 {

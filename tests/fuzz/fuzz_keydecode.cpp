@@ -2,7 +2,7 @@
 // with escape timeouts between some of them. Every key must be a character
 // 1..255 or a PC scan code, nothing may stay held after a timeout, and without
 // timeouts the chunking must not change the keys.
-#include "platform/keydecode.h"
+#include "platform/term/keydecode.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -12,10 +12,10 @@
 
 #include "catalog/catalog.h"
 #include "index/pkread.h"
-#include "platform/arclist.h"
-#include "platform/dosfile.h"
-#include "platform/drivemap.h"
-#include "platform/heap.h"
+#include "platform/arc/arclist.h"
+#include "platform/dos/dosfile.h"
+#include "platform/drives/drivemap.h"
+#include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 namespace

@@ -8,9 +8,9 @@
 #include "catalog/catalog.h"
 #include "config/config.h"
 #include "console/screen.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
-#include "platform/keyq.h"
+#include "platform/term/headless.h"
+#include "platform/sys/heap.h"
+#include "platform/term/keyq.h"
 #include "console/msgbuf.h"
 
 namespace fuzzcon

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/term/headless.h"
 
 // The PC key code of a key name ("F3", "Alt-B", "Enter"), or -1.
 int keyname_code(const std::string &name);

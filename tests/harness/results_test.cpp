@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/conio.h"
-#include "platform/dosfile.h"
-#include "platform/heap.h"
-#include "platform/pc.h"
+#include "platform/dos/conio.h"
+#include "platform/dos/dosfile.h"
+#include "platform/sys/heap.h"
+#include "platform/sys/pc.h"
 #include "tests/support/files.h"
 
 #if defined(__SANITIZE_ADDRESS__)

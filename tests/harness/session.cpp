@@ -16,7 +16,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/pc.h"
+#include "platform/sys/pc.h"
 #include "tests/harness/keynames.h"
 #include "tests/harness/sessionpriv.h"
 #include "tests/harness/wire.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/conio.h"
-#include "platform/env.h"
-#include "platform/pc.h"
-#include "platform/video.h"
+#include "platform/dos/conio.h"
+#include "platform/sys/env.h"
+#include "platform/sys/pc.h"
+#include "platform/video/video.h"
 #include "tests/harness/keynames.h"
 
 namespace

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "main/program.h"
-#include "platform/dosstream.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/dos/dosstream.h"
+#include "platform/term/headless.h"
+#include "platform/sys/pc.h"
 #include "tests/harness/session.h"
 #include "tests/harness/sessionpriv.h"
 #include "tests/harness/wire.h"

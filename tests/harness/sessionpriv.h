@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/term/headless.h"
 
 // Environment variable that makes the test binary a session child:
 // "PLANFD:RESULTFD".

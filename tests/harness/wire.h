@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/video.h" // maxrows, ncols
+#include "platform/video/video.h" // maxrows, ncols
 
 constexpr uint8_t wire_frame = 'F';
 constexpr uint8_t wire_end = 'E';

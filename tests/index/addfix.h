@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "index/diskadd.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/addrun.h"
 #include "catalog/catalog.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "platform/drivemap.h"
-#include "platform/pc.h"
+#include "platform/drives/drivemap.h"
+#include "platform/sys/pc.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
 #include "tests/index/idxfix.h"

@@ -11,7 +11,7 @@
 
 #include "catalog/catalog.h"
 #include "index/diskadd.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/support/catalogue.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drivemap.h"
+#include "platform/drives/drivemap.h"
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"

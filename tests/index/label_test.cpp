@@ -7,7 +7,7 @@
 
 #include "tests/support/files.h"
 #include "index/label.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/fixtures/images.h"
 #include "tests/fixtures/packed.h"
 #include "tests/index/labelfix.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "platform/conio.h"
-#include "platform/drivemap.h"
-#include "platform/pc.h"
+#include "platform/dos/conio.h"
+#include "platform/drives/drivemap.h"
+#include "platform/sys/pc.h"
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
 #include "console/sysinfo.h"

@@ -16,8 +16,8 @@
 #include "console/conmode.h"
 #include "console/onbreak.h"
 #include "catalog/catalog.h"
-#include "platform/dosdisk.h"
-#include "platform/drvsrc.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/drives/drvsrc.h"
 
 namespace
 {

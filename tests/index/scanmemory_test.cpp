@@ -7,7 +7,7 @@
 
 #include "index/diskadd.h"
 #include "index/scan.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/fixtures/images.h"
 #include "tests/index/addrun.h"
 #include "console/onbreak.h"

@@ -8,8 +8,8 @@
 #include "config/config.h"
 #include "console/screen.h"
 #include "main/menu.h"
-#include "platform/conio.h"
-#include "platform/pc.h"
+#include "platform/dos/conio.h"
+#include "platform/sys/pc.h"
 #include "tests/harness/session.h"
 #include "console/conmode.h"
 

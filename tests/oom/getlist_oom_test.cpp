@@ -7,7 +7,7 @@
 
 #include "console/input.h"
 #include "console/msgbuf.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/console/screenfix.h"
 #include "tests/harness/faultloop.h"
 

@@ -1,12 +1,12 @@
 // The console driver's stand-in: sequences in, cells, attributes and the DOS
 // cursor out, and the colour adapter's CRT cursor following it.
-#include "platform/ansi.h"
+#include "platform/video/ansi.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/vstate.h"
+#include "platform/video/vstate.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // The DOS clock: ZORVCLOCK's format, the headless clock's one second per
 // reading (across midnight too), and the host clock started at ZORVCLOCK.
-#include "platform/clock.h"
+#include "platform/sys/clock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "platform/conio.h"
-#include "platform/pc.h"
+#include "platform/dos/conio.h"
+#include "platform/sys/pc.h"
 #include "tests/harness/session.h"
 
 namespace

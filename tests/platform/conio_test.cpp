@@ -1,19 +1,19 @@
 // DOS console calls: which calls notice a Ctrl-C at the head of the input,
 // extended keys and hot keys, string output, the standard output stream's
 // line ends, and handle 1's device word.
-#include "platform/conio.h"
+#include "platform/dos/conio.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "platform/ansi.h"
-#include "platform/constate.h"
-#include "platform/keydecode.h"
-#include "platform/keyq.h"
-#include "platform/pc.h"
-#include "platform/vstate.h"
+#include "platform/video/ansi.h"
+#include "platform/dos/constate.h"
+#include "platform/term/keydecode.h"
+#include "platform/term/keyq.h"
+#include "platform/sys/pc.h"
+#include "platform/video/vstate.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Code page 437 table: checked against the C library's converter and the
 // PC's graphic characters.
-#include "platform/cp437.h"
+#include "platform/sys/cp437.h"
 
 #include <gtest/gtest.h>
 

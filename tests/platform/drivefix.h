@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosdisk.h"
-#include "platform/drivemap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/drives/drivemap.h"
 
 // Maps the drives for one test: A: and B: unmapped unless given, no mtools
 // drives, C: the host root; the other variables the program reads are

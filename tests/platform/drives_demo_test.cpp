@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"

@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "tests/support/files.h"
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
-#include "platform/drivemap.h"
-#include "platform/heap.h"
-#include "platform/hostname.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
+#include "platform/drives/drivemap.h"
+#include "platform/sys/heap.h"
+#include "platform/drives/hostname.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/dosdisk.h"
-#include "platform/drivemap.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/drives/drivemap.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"

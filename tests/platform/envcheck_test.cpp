@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/env.h"
+#include "platform/sys/env.h"
 
 TEST(envcheck, byte_counts_are_whole_decimal_numbers_that_fit)
 {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dosdisk.h"
+#include "platform/dos/dosdisk.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"

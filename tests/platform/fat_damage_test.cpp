@@ -6,8 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
-#include "platform/fatvol.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
+#include "platform/drives/fatvol.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"

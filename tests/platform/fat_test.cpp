@@ -4,8 +4,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"

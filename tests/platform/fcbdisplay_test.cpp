@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dospath.h"
+#include "platform/dos/dospath.h"
 
 TEST(fcbdisplay, trailing_blanks_cut_and_rest_zero)
 {

@@ -1,6 +1,6 @@
 // The budgeted heap: allocations charged to one budget, failures over it,
 // the free-heap query, and ZORVHEAP.
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 #include <gtest/gtest.h>
 

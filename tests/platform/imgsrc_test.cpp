@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
-#include "platform/packimg.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
+#include "platform/drives/packimg.h"
 #include "tests/fixtures/images.h"
 #include "tests/fixtures/packed.h"
 #include "tests/harness/session.h"

@@ -1,5 +1,5 @@
 // Key decoder: byte sequences of the common terminals to PC key codes.
-#include "platform/keydecode.h"
+#include "platform/term/keydecode.h"
 #include "tests/platform/keyfix.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Helpers of the key decoder tests: a pinned terminfo search path and
 // feeding byte strings to a decoder.
 #pragma once
-#include "platform/keydecode.h"
+#include "platform/term/keydecode.h"
 
 #include <gtest/gtest.h>
 

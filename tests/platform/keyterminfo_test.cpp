@@ -1,7 +1,7 @@
 // Key decoder with terminfo: the key strings read from the entries of real
 // terminal types, and types without an entry.
-#include "platform/keydecode.h"
-#include "platform/keytables.h"
+#include "platform/term/keydecode.h"
+#include "platform/term/keytables.h"
 #include "tests/platform/keyfix.h"
 
 #include <gtest/gtest.h>

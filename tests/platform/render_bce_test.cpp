@@ -1,7 +1,7 @@
 // The renderer's clear on terminals that erase in the colours selected (bce)
 // and on those that erase to their own default colours: what it leaves out
 // after the erase, checked on a terminal model of each kind.
-#include "platform/render.h"
+#include "platform/term/render.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/video.h"
+#include "platform/sys/cp437.h"
+#include "platform/video/video.h"
 #include "tests/platform/vtermfix.h"
 #include "tests/support/shell.h"
 

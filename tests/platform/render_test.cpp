@@ -1,6 +1,6 @@
 // The terminal renderer: the bytes it sends for a screen, checked by a small
 // terminal model (cursor addressing, erase, SGR, UTF-8) and by their size.
-#include "platform/render.h"
+#include "platform/term/render.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/video.h"
+#include "platform/sys/cp437.h"
+#include "platform/video/video.h"
 #include "tests/platform/vtermfix.h"
 
 namespace

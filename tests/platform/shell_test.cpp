@@ -1,7 +1,7 @@
 // The DOS shell without a terminal: which interpreter is chosen, the folder
 // it starts in, and the failures it reports.
 #include "tests/support/files.h"
-#include "platform/shell.h"
+#include "platform/sys/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/conio.h"
-#include "platform/pc.h"
+#include "platform/dos/conio.h"
+#include "platform/sys/pc.h"
 #include "tests/harness/session.h"
 
 namespace

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/conio.h"
-#include "platform/dosfile.h"
-#include "platform/pc.h"
+#include "platform/dos/conio.h"
+#include "platform/dos/dosfile.h"
+#include "platform/sys/pc.h"
 #include "tests/harness/probe.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/session.h"

@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dosdisk.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosdisk.h"
+#include "platform/dos/dosfile.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"
 #include "tests/support/files.h"

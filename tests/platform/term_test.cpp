@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/conio.h"
-#include "platform/pc.h"
-#include "platform/shell.h"
+#include "platform/dos/conio.h"
+#include "platform/sys/pc.h"
+#include "platform/sys/shell.h"
 #include "tests/harness/probe.h"
 #include "tests/harness/pty.h"
 #include "tests/harness/session.h"

@@ -1,10 +1,10 @@
 // The adapters: video memory per segment, the visible-adapter rule, the
 // status port's toggling bits, the CRT controllers' cursor, the row count.
-#include "platform/video.h"
+#include "platform/video/video.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/vstate.h"
+#include "platform/video/vstate.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/render.h"
-#include "platform/video.h"
+#include "platform/sys/cp437.h"
+#include "platform/term/render.h"
+#include "platform/video/video.h"
 
 struct vterm {
     int rows, cols;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "report/sort.h"
 #include "tests/report/findexample.h"
 #include "tests/report/lines_fix.h"

@@ -10,7 +10,7 @@
 #include "catalog/catalog.h"
 #include "console/msgbuf.h"
 #include "console/screen.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "report/sort.h"
 #include "tests/report/lines_fix.h"
 

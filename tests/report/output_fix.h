@@ -12,8 +12,8 @@
 
 #include "config/config.h"
 #include "console/sysinfo.h"
-#include "platform/drivemap.h"
-#include "platform/pc.h"
+#include "platform/drives/drivemap.h"
+#include "platform/sys/pc.h"
 #include "report/lines.h"
 #include "report/output.h"
 #include "tests/console/screenfix.h"

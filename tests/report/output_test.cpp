@@ -9,8 +9,8 @@
 
 #include "console/onbreak.h"
 #include "console/screen.h"
-#include "platform/conio.h"
-#include "platform/dosfile.h"
+#include "platform/dos/conio.h"
+#include "platform/dos/dosfile.h"
 #include "tests/report/output_fix.h"
 
 using outfix::run;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "tests/report/select_fix.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 
 using selfix::run;
 

@@ -8,7 +8,7 @@
 
 #include "catalog/database.h"
 #include "console/onbreak.h"
-#include "platform/dosfile.h"
+#include "platform/dos/dosfile.h"
 #include "tests/fixtures/images.h"
 #include "tests/report/listing_fix.h"
 

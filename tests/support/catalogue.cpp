@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "console/msgbuf.h"
-#include "platform/heap.h"
+#include "platform/sys/heap.h"
 #include "tests/support/files.h"
 
 namespace catfix

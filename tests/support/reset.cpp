@@ -12,8 +12,8 @@
 #include "console/screen.h"
 #include "console/sysinfo.h"
 #include "index/scan.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
+#include "platform/term/headless.h"
+#include "platform/sys/heap.h"
 #include "tests/support/resetreport.h"
 
 namespace support

@@ -1,0 +1,23 @@
+// Disk images in preservation formats (ImageDisk, TeleDisk, CopyQM, CPCEMU and
+// the rest the disk-image library identifies), read whole into memory.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/drives/memdisk.h"
+
+// Returned when no preservation format claims the file.
+constexpr int dskimg_notmine = 1;
+
+// The largest medium read through the library; a bigger claimed geometry is bad media.
+constexpr uint64_t dskimg_maxbytes = 64u << 20;
+
+// Reads every logical sector of the image at path, in DOS order (cylinder,
+// then head, then sector), into *out with the unreadable ones marked: 0,
+// dskimg_notmine, or an absolute-read error code (0207h when a format
+// claims the file but its geometry is unusable or no sector can be read).
+int dskimg_read(const std::string &path, memdisk *out);
+
+// The same for an image already in memory.
+int dskimg_readmem(const std::vector<uint8_t> &bytes, memdisk *out);
