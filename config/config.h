@@ -47,6 +47,10 @@ extern dateorder_t dateorder;
 // Sets dateorder from datestyle (a style above 3 becomes 0 first).
 void setdateorder();
 
+// The defaults of every setting, before any configuration file is read
+// (configure's first step at start-up; the command line starts so too).
+void cfgdefaults();
+
 // configure: mode 0 start-up, 1 the O dialog, 2 after the categories were edited.
 void configure(int mode);
 

@@ -47,18 +47,21 @@ bool memberof(const filerec &m, const filerec &arc, uint16_t arcidx)
     return (m.disk & arcmember) && !(arc.disk & arcmember) && m.sub == arcidx;
 }
 
-bool onbakdisk(const filerec &f)
+// f, a record of catalogue c, is on the disk key 11 puts first.
+bool onbakdisk(const catalogue &c, const filerec &f)
 {
+    if (srt.bakcat && srt.bakcat != &c) return false;
     return (f.disk & ~arcmember) == srt.bakdisk;
 }
 
 } // namespace
 
-int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
+int keycmpin(const catalogue &ca, uint16_t ia, const catalogue &cb, uint16_t ib, unsigned nkeys)
 {
-    const filerec &a = cat.filetab[*pa], &b = cat.filetab[*pb];
-    const filerec &oa = arcowner(a), &ob = arcowner(b);
-    int samearc = 0; // keys 9 and 10 found equal
+    const filerec &a = ca.filetab[ia], &b = cb.filetab[ib];
+    const filerec &oa = arcowner(ca, a), &ob = arcowner(cb, b);
+    const bool same = &ca == &cb; // an .ARC file and its members share a catalogue
+    int samearc = 0;              // keys 9 and 10 found equal
     if (nkeys > 11) nkeys = 11;
     for (unsigned k = 0; k < nkeys; k++) {
         int c = 0;
@@ -67,16 +70,16 @@ int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
         case 2:
             if (samearc == 2) {
                 samearc = 3;
-                if (memberof(b, a, *pa)) return -1;
-                if (memberof(a, b, *pb)) return 1;
+                if (same && memberof(b, a, ia)) return -1;
+                if (same && memberof(a, b, ib)) return 1;
             }
             c = srt.key[k] == 1 ? strcmp(a.name, b.name) : strcmp(a.ext, b.ext);
             break;
         case 3:
-            c = strcmp(volname(oa), volname(ob));
+            c = strcmp(volname(ca, oa), volname(cb, ob));
             break;
         case 4:
-            c = strcmp(orempty(dirpath(a)), orempty(dirpath(b)));
+            c = strcmp(orempty(dirpath(ca, a)), orempty(dirpath(cb, b)));
             break;
         case 5:
             c = order(a.size, b.size);
@@ -96,9 +99,9 @@ int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
             if (c == 0) samearc++;
             break;
         case 11:
-            if (onbakdisk(oa) && onbakdisk(ob)) return 0;
-            if (onbakdisk(oa)) return -1;
-            if (onbakdisk(ob)) return 1;
+            if (onbakdisk(ca, oa) && onbakdisk(cb, ob)) return 0;
+            if (onbakdisk(ca, oa)) return -1;
+            if (onbakdisk(cb, ob)) return 1;
             continue;
         default:
             continue;
@@ -106,6 +109,11 @@ int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
         if (c != 0) return (c < 0) == (srt.dir[k] < 0) ? 1 : -1;
     }
     return 0;
+}
+
+int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
+{
+    return keycmpin(cat, *pa, cat, *pb, nkeys);
 }
 
 int filecmp(const uint16_t *a, const uint16_t *b)

@@ -36,9 +36,8 @@ static const char *pathof(const filerec &f)
 // The line built before was a file of the same name and extension.
 static int isdup(const filerec &f)
 {
-    if (lst.previdx == -1 || lst.prevfile < 0 || lst.prevfile >= cat.nf) return 0;
-    const filerec &p = cat.filetab[lst.prevfile];
-    return strcmp(p.name, f.name) == 0 && strcmp(p.ext, f.ext) == 0;
+    if (lst.previdx == -1 || lst.prevfile < 0) return 0;
+    return strcmp(lst.prevname, f.name) == 0 && strcmp(lst.prevext, f.ext) == 0;
 }
 
 // The volume, subdirectory and archive name columns, normal lines.
@@ -140,4 +139,7 @@ void buildline(uint16_t i)
         fileline(b, f);
     lst.linelen = b.len;
     lst.prevfile = i;
+    memcpy(lst.prevname, f.name, sizeof lst.prevname);
+    memcpy(lst.prevext, f.ext, sizeof lst.prevext);
+    lst.prevname[8] = lst.prevext[3] = '\0';
 }

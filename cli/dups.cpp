@@ -1,0 +1,64 @@
+// zorv dups and zorv uniques: the files that occur on several disks of the
+// collection (U) or on one only (^U), compared across every database.
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+#include "cli/flags.h"
+#include "cli/listrun.h"
+#include "cli/selection.h"
+#include "report/listprep.h"
+#include "report/sort.h"
+
+namespace
+{
+
+bool sametime = false;
+
+void dupflags(CLI::App &app, clictx &ctx)
+{
+    dbflags(app, ctx);
+    selectionflags(app, ctx);
+    app.add_flag("--same-time", sametime,
+                 "Files count as the same only with the same date and time too");
+    formatflags(app, ctx);
+}
+
+int rundups(clictx &ctx, int uniques)
+{
+    if (int rc = takeselection(ctx, 1)) return rc;
+    std::vector<recref> refs;
+    runresult r = gather(ctx, &refs);
+    // The keys of the duplicates report: name, extension, date and time,
+    // size, disk name, subdirectory.
+    static const uint16_t keys[6] = {1, 2, 6, 5, 3, 4};
+    static const int16_t dirs[6] = {1, 1, 1, 1, 1, 1};
+    setkeys(keys, dirs, 6);
+    sortrefs(refs);
+    std::vector<char> left(refs.size(), 0);
+    int withtime = sametime;
+    auto same = [&](size_t i, size_t j) {
+        return samefile(refs[i].c->filetab[refs[i].idx], refs[j].c->filetab[refs[j].idx], withtime);
+    };
+    dupmarkin(refs.size(), uniques, same, [&](size_t i) { left[i] = 1; });
+    runresult w = writelist(ctx, uniques ? 5 : 4, refs, [&](size_t i) { return !left[i]; });
+    w.status = r.status;
+    freeall(ctx);
+    dropselection();
+    return exitstatus(w);
+}
+
+} // namespace
+
+const subcommand cmd_dups = {
+    "dups",
+    "List the files found on more than one disk of the collection, as U does",
+    dupflags,
+    [](clictx &ctx) { return rundups(ctx, 0); },
+};
+
+const subcommand cmd_uniques = {
+    "uniques",
+    "List the files found on one disk only, as ^U does",
+    dupflags,
+    [](clictx &ctx) { return rundups(ctx, 1); },
+};
