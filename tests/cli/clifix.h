@@ -16,6 +16,9 @@
 #include "config/conffile.h"
 #include "config/config.h"
 #include "console/screen.h"
+#include "console/sysinfo.h"
+#include "platform/dos/conio.h"
+#include "platform/drives/drivemap.h"
 #include "report/lines.h"
 #include "report/listing.h"
 #include "report/output.h"
@@ -114,6 +117,11 @@ inline menuside menu(const std::string &dir, const std::vector<std::string> &key
     auto o = selfix::run(
         keys,
         [&] {
+            // Drives as the report tests have them: only C:, the host.
+            setenv("ZORVDRIVES", "A=;B=", 1);
+            setenv("MTOOLSRC", "/dev/null", 1);
+            drivemap_reset();
+            sys.dosver = dos_version(); // DOS 5: the fixed drive needs no probe
             if (setup) setup();
             writefiles(dir);
         },
