@@ -217,3 +217,36 @@ TEST(zorv_e2e, headings_give_the_disk_files_title_and_page_break)
     EXPECT_EQ(plain.out.find("Listing"), std::string::npos);
     EXPECT_EQ(plain.out.find('\f'), std::string::npos);
 }
+
+TEST(zorv_e2e, install_puts_both_programs_their_pages_and_the_completion)
+{
+    std::string dir = scratchdir("cli-e2e-install");
+    support::sh("cmake --install " + support::q(ZORV_BUILD_DIR) + " --prefix " + support::q(dir) +
+                " >/dev/null");
+    for (const char *f : {"bin/zorvelin", "bin/zorv", "share/man/man1/zorvelin.1",
+                          "share/man/man1/zorv.1", "share/bash-completion/completions/zorv"})
+        EXPECT_TRUE(support::fileexists(dir + "/" + f)) << f;
+    auto v = zorv("--version", dir);
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("zorv 3.37", 0), 0u) << v.out;
+}
+
+TEST(zorv_e2e, bash_completion_offers_commands_flags_and_databases)
+{
+    std::string dir = scratchdir("cli-e2e-complete");
+    support::writefile(dir + "/ONE.DIR", "");
+    support::writefile(dir + "/two.dir", "");
+    support::writefile(dir + "/notes.txt", "");
+    std::string script = std::string(ZORV_SOURCE_DIR) + "/cli/zorv.bash";
+    auto complete = [&](const std::string &words, int cword) {
+        return support::output("cd " + support::q(dir) + " && bash -c " +
+                               support::q("source " + support::q(script) + "; COMP_WORDS=(" +
+                                          words + "); COMP_CWORD=" + std::to_string(cword) +
+                                          "; _zorv; echo ${COMPREPLY[@]}"));
+    };
+    EXPECT_EQ(complete("zorv f", 1), "find\n");
+    EXPECT_EQ(complete("zorv volumes --so", 2), "--sort\n");
+    EXPECT_EQ(complete("zorv find --not-c", 2), "--not-comment --not-category\n");
+    EXPECT_EQ(complete("zorv find -d ''", 3), "ONE.DIR two.dir\n");
+    EXPECT_EQ(complete("zorv list --sort a", 3), "arc arcext\n");
+}
