@@ -200,14 +200,14 @@ void listingtimes()
              pc_initheadless(script({"\r", "3,4,1,2\r", "D", "P.TXT\r", "\r", "\r"}));
              sel.skipid = 0;
          },
-         [] { listfiles(2); }},
+         [] { listfiles(k_print); }},
         {"U to a disk file",
          [] {
              dos_unlink("U.TXT");
              pc_initheadless(script({"\r", "N", "D", "U.TXT\r", "\r"}));
              sel.skipid = 1;
          },
-         [] { listfiles(4); }},
+         [] { listfiles(k_dups); }},
     };
     for (const job &j : jobs)
         show(j.name, measure(j));

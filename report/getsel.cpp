@@ -61,12 +61,12 @@ int takeopts()
         int n = sel.selopts[k];
         if (n < 0 || n > 15) {
             snprintf(msgbuf, msgbufsize, "Illegal selection option %d", n);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         if (sel.selflag[n]) {
             snprintf(msgbuf, msgbufsize, "Duplicate selection option %d", n);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         sel.selflag[n] = 1;

@@ -43,12 +43,12 @@ int optlist(const char *line, int16_t *out, int max, const char *toomany, const 
     while (*p) {
         size_t n = strcspn(p, seps);
         if (count >= max) {
-            hitkey(toomany, 0);
+            hitkey(toomany, hk_plain);
             return -1;
         }
         if (!tokennum(p, n, &out[count])) {
             snprintf(msgbuf, msgbufsize, badfmt, static_cast<int>(n), p);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return -1;
         }
         count++;

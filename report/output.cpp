@@ -26,7 +26,7 @@ static int closestream()
 
 static void outerror()
 {
-    hitkey("Output error (full disk?)", 0);
+    hitkey("Output error (full disk?)", hk_plain);
 }
 
 int outcheck()

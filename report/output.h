@@ -25,6 +25,13 @@ constexpr uint16_t unlimited = 63000;
 // report may start, 1 when it is to be abandoned.
 int getout(int forcescreen, int scrgeom, int allowexport);
 
+// getout's three flags, each 0 or 1: go_screen takes the screen without
+// asking (the find reports); go_screengeom gives a screen report the screen's
+// size, go_callergeom keeps the caller's; go_export offers the export file.
+constexpr int go_ask = 0, go_screen = 1;
+constexpr int go_callergeom = 0, go_screengeom = 1;
+constexpr int go_noexport = 0, go_export = 1;
+
 // 0 when name may be written (new, or the user agreed to overwrite), else 1.
 int okwrite(const char *name);
 

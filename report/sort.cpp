@@ -58,7 +58,7 @@ int readkeys()
         int v = typed[k];
         if (v > 10 || v < -10) {
             snprintf(msgbuf, msgbufsize, "Illegal sort option %d", v);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         keys[k] = static_cast<uint16_t>(v < 0 ? -v : v);

@@ -104,7 +104,7 @@ inline result run(const std::vector<std::string> &keys, const options &o = {})
         screenfix::fresh(o.mode);
         sys.dosver = 500;
         catbuild::fresh();
-        categories(0);
+        categories(cats_init);
         conset.pfibm = o.pfibm;
         snprintf(cfg.idxroot[0], sizeof cfg.idxroot[0], "%c:\\", o.drive);
         snprintf(cfg.idxspec[0], sizeof cfg.idxspec[0], "%c:\\*.*", o.drive);

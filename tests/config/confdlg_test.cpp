@@ -498,9 +498,9 @@ TEST(confdlg, the_default_limits_follow_the_free_heap)
         screenshot sh = run_child(s, [free] {
             sys.dosver = dos_version();
             coninit();
-            categories(0);
+            categories(cats_init);
             heap_setbudget(heap_inuse() + free);
-            configure(0);
+            configure(conf_startup);
         });
         EXPECT_NE(framewith(sh, c.shown), "") << sh.all();
     }

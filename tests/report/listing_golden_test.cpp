@@ -54,7 +54,7 @@ TEST(listing_golden, find_lists_the_indexed_system_disk)
                            cfg.arcinfo = 1;
                            diskadd(0, 0);
                            sel.skipid = 0;
-                           listfiles(0);
+                           listfiles(k_find);
                        },
                        "1988-12-03 09:05:00", {{"ZORVDRIVES", "A=" + img}});
     ASSERT_TRUE(r.shot.script_ended) << r.shot.all();

@@ -132,7 +132,7 @@ inline outcome run(const std::vector<std::string> &keys,
     outcome o;
     o.shot = run_child(s, [&] {
         screenfix::fresh(0);
-        categories(0);
+        categories(cats_init);
         threedisks();
         sel = selstate{};
         srt = sortstate{};
