@@ -78,8 +78,8 @@ static int opensink(const char *name)
         hitkey(msgbuf, hk_plain);
         return 1;
     }
-    out.stream = fp;
     scr.outfp = fp;
+    out.opened = 1;
     return 0;
 }
 

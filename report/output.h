@@ -3,7 +3,6 @@
 // every report makes.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
 struct outstate {
     char outdest = 'S';      // 'P' printer, 'S' screen, 'D' disk file, 'E' export file
@@ -13,7 +12,7 @@ struct outstate {
     uint16_t pagelen = 60;   // lines per page of this report (63000: unlimited)
     uint16_t curmargin = 0;  // left margin of this report
     uint16_t pagewidth = 80; // usable line width (63000: unlimited)
-    FILE *stream = nullptr;  // the printer or disk file getout opened, until it is closed
+    int opened = 0;          // scr.outfp is the printer or disk file getout opened
 };
 extern outstate out;
 

@@ -27,7 +27,7 @@ std::string geometry(int rc)
     return std::to_string(rc) + " " + out.outdest + " e" + std::to_string(out.exporting) + " h" +
            std::to_string(out.headers) + " " + std::to_string(out.pagelen) + " " +
            std::to_string(out.curmargin) + " " + std::to_string(out.pagewidth) +
-           " sep=" + out.fieldsep + (out.stream && scr.outfp == out.stream ? " open" : "") +
+           " sep=" + out.fieldsep + (out.opened && scr.outfp != dos_stdout() ? " open" : "") +
            (scr.outfp == dos_stdout() ? " stdout" : "");
 }
 
@@ -198,7 +198,7 @@ TEST(getout, a_file_that_cannot_be_opened)
             cat.dirty = 0;
             int rc = getout(go_ask, go_screengeom, go_export);
             return std::to_string(rc) + (scr.outfp == dos_stdout() ? " stdout" : " other") +
-                   (out.stream ? " open" : "") + " nf=" + std::to_string(cat.nf) +
+                   (out.opened ? " open" : "") + " nf=" + std::to_string(cat.nf) +
                    " dirty=" + std::to_string(cat.dirty);
         });
         EXPECT_EQ(r.value, "1 stdout nf=2 dirty=0") << r.shot.all();
@@ -242,7 +242,7 @@ TEST(outend, the_ending_of_a_report_file)
             putline("one", 0);
             putline("\x82t\xe9", 0); // CP437 bytes stay as they are
             outend();
-            return std::string(scr.outfp == dos_stdout() && !out.stream ? "closed" : "open");
+            return std::string(scr.outfp == dos_stdout() && !out.opened ? "closed" : "open");
         });
         EXPECT_EQ(r.value, "closed");
         EXPECT_EQ(shown(slurp(r.dir + "/OUT.TXT")), shown(c.file));
@@ -282,7 +282,7 @@ TEST(outcheck, a_write_failing_part_way_closes_the_stream_once)
             if (!failed) outend();
             dosfile_failafter(-1);
             outend(); // after the error: nothing more to close, no second message
-            return std::string(scr.outfp == dos_stdout() && !out.stream ? "closed" : "open") +
+            return std::string(scr.outfp == dos_stdout() && !out.opened ? "closed" : "open") +
                    " nf=" + std::to_string(cat.nf);
         });
         EXPECT_EQ(r.value, "closed nf=2") << r.shot.all();
