@@ -26,6 +26,7 @@
 #include "report/listing.h"
 #include "report/select.h"
 #include "report/sort.h"
+#include "tests/support/sortkeys.h"
 
 namespace
 {
@@ -118,17 +119,6 @@ void selectall()
     cat.nsel = 0;
     for (uint16_t i = 0; i < cat.nf; i++)
         if (!rejectfile(i)) cat.sellist[cat.nsel++] = i;
-}
-
-void setkeylist(std::initializer_list<int> list)
-{
-    std::vector<uint16_t> k;
-    std::vector<int16_t> d;
-    for (int v : list) {
-        k.push_back(static_cast<uint16_t>(v < 0 ? -v : v));
-        d.push_back(static_cast<int16_t>(v < 0 ? -1 : 1));
-    }
-    setkeys(k.data(), d.data(), static_cast<uint16_t>(k.size()));
 }
 
 // The first n file indices in a shuffled order, the same for every repeat.
@@ -233,14 +223,14 @@ int main()
              selectall();
              std::mt19937 mix(7);
              std::shuffle(cat.sellist, cat.sellist + cat.nsel, mix);
-             setkeylist({3, 4, 1, 2});
+             support::setkeylist({3, 4, 1, 2});
          },
          [] { isort(cat.sellist, cat.nsel, filecmp); }},
     };
     for (const job &j : jobs)
         show(j.name, measure(j));
 
-    setkeylist({3, 4, 1, 2});
+    support::setkeylist({3, 4, 1, 2});
     for (unsigned n : {1000u, 4000u, nfiles})
         sortgrowth(n);
     listingtimes();

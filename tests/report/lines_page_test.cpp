@@ -250,6 +250,6 @@ TEST(listing, printer_pages)
             "  File name     Size     Last updated     Disk volume Subdirectory\r\n"
             "GREP     EXE    1534   5/30/88  22:14:06  SYSTEM      \\UTIL[TOOLS.ARC]\r\n" +
             (c.pagepause ? "" : "\f\r");
-        EXPECT_EQ(shown(outfix::slurp(r.dir + "/PRN.OUT")), shown(want));
+        EXPECT_EQ(shown(outfix::readfile(r.dir + "/PRN.OUT")), shown(want));
     }
 }

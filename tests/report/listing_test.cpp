@@ -183,7 +183,7 @@ TEST(listing_print, disk_file_with_headers_over_several_pages)
     EXPECT_TRUE(r.shot.seen("How many blank lines do you want when first sort key changes? : 0"))
         << r.shot.all();
     std::string rest;
-    std::vector<std::string> got = lfix::crlflines(lfix::slurp(r.dir + "/OUT.TXT"), &rest);
+    std::vector<std::string> got = lfix::crlflines(lfix::readfile(r.dir + "/OUT.TXT"), &rest);
     EXPECT_EQ(rest, "\f\r");
     auto title = [](int page) {
         // The lead (a blank, or a form feed and a blank) fills the indent of 10.
@@ -239,7 +239,7 @@ TEST(listing_print, export_with_commas_and_quotes_in_the_comments_reads_back)
     });
     EXPECT_EQ(r.shot.status, 0) << r.shot.all();
     EXPECT_FALSE(r.shot.seen("How many blank lines"));
-    std::string bytes = lfix::slurp(r.dir + "/OUT.CSV");
+    std::string bytes = lfix::readfile(r.dir + "/OUT.CSV");
     EXPECT_EQ(bytes.find('\f'), std::string::npos);
     // The ID records are not exported; one record a line.
     EXPECT_EQ(csvrows(r.dir + "/OUT.CSV"),

@@ -13,9 +13,9 @@
 #include "platform/dos/dosfile.h"
 #include "tests/report/output_fix.h"
 
+using outfix::readfile;
 using outfix::run;
 using outfix::shown;
-using outfix::slurp;
 
 namespace
 {
@@ -169,10 +169,10 @@ TEST(getout, existing_file_is_replaced_only_after_yes)
         EXPECT_EQ(r.value, "0") << r.shot.all();
         EXPECT_TRUE(r.shot.seen("File OLD.TXT already exists, OK to overwrite it (Y/N)?"))
             << r.shot.all();
-        EXPECT_EQ(slurp(r.dir + "/OLD.TXT"), c.old);
+        EXPECT_EQ(readfile(r.dir + "/OLD.TXT"), c.old);
         EXPECT_EQ(std::filesystem::exists(r.dir + "/NEW.TXT"), c.written);
         if (c.written) {
-            EXPECT_EQ(slurp(r.dir + "/NEW.TXT"), "report\r\n\f\r");
+            EXPECT_EQ(readfile(r.dir + "/NEW.TXT"), "report\r\n\f\r");
         }
     }
 }
@@ -203,7 +203,7 @@ TEST(getout, a_file_that_cannot_be_opened)
         });
         EXPECT_EQ(r.value, "1 stdout nf=2 dirty=0") << r.shot.all();
         EXPECT_TRUE(r.shot.seen(c.msg)) << r.shot.all();
-        EXPECT_EQ(slurp(r.dir + "/PLAIN.TXT"), "a file, not a folder");
+        EXPECT_EQ(readfile(r.dir + "/PLAIN.TXT"), "a file, not a folder");
     }
 }
 
@@ -245,7 +245,7 @@ TEST(outend, the_ending_of_a_report_file)
             return std::string(scr.outfp == dos_stdout() && !out.opened ? "closed" : "open");
         });
         EXPECT_EQ(r.value, "closed");
-        EXPECT_EQ(shown(slurp(r.dir + "/OUT.TXT")), shown(c.file));
+        EXPECT_EQ(shown(readfile(r.dir + "/OUT.TXT")), shown(c.file));
     }
 }
 
@@ -287,7 +287,7 @@ TEST(outcheck, a_write_failing_part_way_closes_the_stream_once)
         });
         EXPECT_EQ(r.value, "closed nf=2") << r.shot.all();
         EXPECT_TRUE(r.shot.seen("Output error (full disk?) - hit any key")) << r.shot.all();
-        EXPECT_LE(slurp(r.dir + "/OUT.TXT").size(), static_cast<size_t>(after));
+        EXPECT_LE(readfile(r.dir + "/OUT.TXT").size(), static_cast<size_t>(after));
     }
 }
 
