@@ -8,11 +8,11 @@
 #include "platform/sys/pc.h"
 
 struct consolestate {
-    breakhandler brk = nullptr;   // Int 23h
-    pc_hotkeyfn hotkey = nullptr; // Ctrl-F4 / F12
-    int pendingscan = -1;         // scan code still to be returned by 07h
-    uint16_t devinfo = 0x80D3;    // CON: character device, stdin, stdout, binary off
-    int64_t lastpoll = 0;         // monotonic ns of the last input poll
+    breakhandler brk = nullptr;       // Int 23h
+    pc_hotkeyfn hotkey = nullptr;     // Ctrl-F4 / F12
+    int pendingscan = -1;             // scan code still to be returned by 07h
+    uint16_t devinfo = 0x80D3;        // CON: character device, stdin, stdout, binary off
+    int64_t lastpoll = 0;             // monotonic ns of the last input poll
     volatile sig_atomic_t breaks = 0; // times the break handler ran (SIGINT included)
 };
 extern consolestate con;

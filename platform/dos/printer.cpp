@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -21,17 +20,15 @@
 #include "platform/dos/dosstream.h"
 #include "platform/term/keyq.h"
 
-extern char **environ;
-
 namespace
 {
 
-constexpr int waitstep = 20;                     // ms between looks at the keyboard while waiting
-constexpr int64_t ms = 1'000'000;                // ns
-constexpr int64_t finishwait = 5000 * ms;        // for the command to end once it has everything
-constexpr int64_t briefwait = 300 * ms;          // the same after a break, or with bytes it never took
-constexpr int64_t hupwait = 500 * ms;            // after the hang-up, before the kill
-constexpr size_t heldbytes = 64 * 1024;          // taken in without waiting after a break
+constexpr int waitstep = 20;              // ms between looks at the keyboard while waiting
+constexpr int64_t ms = 1'000'000;         // ns
+constexpr int64_t finishwait = 5000 * ms; // for the command to end once it has everything
+constexpr int64_t briefwait = 300 * ms;   // the same after a break, or with bytes it never took
+constexpr int64_t hupwait = 500 * ms;     // after the hang-up, before the kill
+constexpr size_t heldbytes = 64 * 1024;   // taken in without waiting after a break
 
 constexpr char stoppednote[] = "Printer command did not finish, stopped it";
 
@@ -77,9 +74,9 @@ enum pumpresult { pumped, stalled, interrupted, failed };
 struct prnpipe : rawio {
     int wfd;
     pid_t pid;
-    std::string left;    // bytes the command has not taken yet
-    size_t heldroom = 0; // after a break: bytes still taken in without waiting
-    bool broken = false; // the command stopped reading: every write fails
+    std::string left;       // bytes the command has not taken yet
+    size_t heldroom = 0;    // after a break: bytes still taken in without waiting
+    bool broken = false;    // the command stopped reading: every write fails
     bool wasbroken = false; // a break freed a blocked write during this print
 
     prnpipe(int fd, pid_t p) : wfd(fd), pid(p) {}
@@ -192,41 +189,39 @@ struct prnpipe : rawio {
     }
 };
 
+// In the child: every signal as a fresh process has it (the program ignores
+// SIGXFSZ for itself), a process group of its own, the pipe as standard
+// input and nowhere for output and errors, then the shell. Only
+// async-signal-safe calls here.
+[[noreturn]] void startchild(int in, const char *cmd)
+{
+    for (int sig = 1; sig < NSIG; sig++)
+        signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    setpgid(0, 0);
+    int null = open("/dev/null", O_WRONLY);
+    if (dup2(in, 0) < 0 || null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
+    execl("/bin/sh", "sh", "-c", cmd, static_cast<char *>(nullptr));
+    _exit(127);
+}
+
 // Starts `sh -c cmd` with the pipe's reading end as its standard input, its
-// output and errors going nowhere (not onto the full-screen terminal), every
-// signal as a fresh process has it, in a process group of its own so that it
-// and what it started can be ended together.
+// output and errors away from the full-screen terminal, in a process group
+// of its own so that it and what it started can be ended together.
 rawio *startcommand(const char *cmd)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    posix_spawnattr_t at;
-    posix_spawnattr_init(&at);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&at, &all);
-    posix_spawnattr_setsigmask(&at, &none);
-    posix_spawnattr_setpgroup(&at, 0);
-    posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                      POSIX_SPAWN_SETPGROUP);
-    char sh[] = "sh", dashc[] = "-c";
-    std::string c = cmd;
-    char *argv[] = {sh, dashc, c.data(), nullptr};
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, "/bin/sh", &fa, &at, argv, environ);
-    posix_spawnattr_destroy(&at);
-    posix_spawn_file_actions_destroy(&fa);
+    pid_t pid = fork();
+    if (pid == 0) startchild(fds[0], cmd);
     ::close(fds[0]);
-    if (rc != 0) {
+    if (pid < 0) {
         ::close(fds[1]);
         return nullptr;
     }
+    setpgid(pid, pid); // as the child does: whichever comes first
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     return new prnpipe(fds[1], pid);
 }
