@@ -37,8 +37,9 @@ std::string bigimage(const std::string &dir)
     return fx::run(cmd) == 0 ? img : "";
 }
 
-// The processes whose working folder is dir and whose name is comm.
-std::vector<std::string> processesin(const std::string &dir, const std::string &comm)
+// The processes whose working folder is dir and whose command line is
+// `sleep 1000` (the harness's own wrapper waits there with another sleep).
+std::vector<std::string> sleepersin(const std::string &dir)
 {
     std::vector<std::string> found;
     DIR *d = opendir("/proc");
@@ -51,8 +52,11 @@ std::vector<std::string> processesin(const std::string &dir, const std::string &
         char buf[4096];
         ssize_t n = readlink(("/proc/" + pid + "/cwd").c_str(), buf, sizeof buf - 1);
         if (n <= 0 || std::string(buf, size_t(n)) != want) continue;
-        std::string name = dbfix::slurp("/proc/" + pid + "/comm");
-        if (name == comm + "\n") found.push_back(pid);
+        std::string cmdline = dbfix::slurp("/proc/" + pid + "/cmdline");
+        if (cmdline == std::string("sleep\0"
+                                   "1000\0",
+                                   11))
+            found.push_back(pid);
     }
     closedir(d);
     return found;
@@ -64,7 +68,7 @@ std::vector<std::string> processesin(const std::string &dir, const std::string &
 bool pipefull(const std::string &dir)
 {
     for (int i = 0; i < 500; i++) {
-        std::vector<std::string> pids = processesin(dir, "sleep");
+        std::vector<std::string> pids = sleepersin(dir);
         if (pids.size() == 1) {
             int fd = open(("/proc/" + pids[0] + "/fd/0").c_str(), O_RDONLY | O_NONBLOCK);
             int queued = 0, size = fd >= 0 ? fcntl(fd, F_GETPIPE_SZ) : -1;
@@ -159,18 +163,18 @@ TEST(e2e_printer, ctrl_c_frees_a_printer_that_never_reads)
     printlisting(t);
     ASSERT_TRUE(pipefull(dir)) << tmux_screen(t);
     tmux_keys(t, {"C-c"});
-    ASSERT_TRUE(tmux_waitfor(t, "Abort printing (Y/N)?", 3000)) << tmux_screen(t);
+    ASSERT_TRUE(tmux_waitfor(t, "Abort printing (Y/N)?")) << tmux_screen(t);
     tmux_keys(t, {"y"});
-    ASSERT_TRUE(tmux_waitfor(t, "Printer command did not finish, stopped it - hit any key", 3000))
+    ASSERT_TRUE(tmux_waitfor(t, "Printer command did not finish, stopped it - hit any key"))
         << tmux_screen(t);
-    EXPECT_TRUE(processesin(dir, "sleep").empty());
+    EXPECT_TRUE(sleepersin(dir).empty());
     tmux_keys(t, {"Space"});
     ASSERT_TRUE(tmux_waitfor(t, "Output error (full disk?) - hit any key")) << tmux_screen(t);
     tmux_keys(t, {"Space"});
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     savesthebigdisk(t, dir);
     e2e_quit(t);
-    EXPECT_TRUE(processesin(dir, "sleep").empty());
+    EXPECT_TRUE(sleepersin(dir).empty());
 }
 
 // ZORVPRN naming a FIFO, with and without a reader at its other end: refused
@@ -208,8 +212,15 @@ TEST(e2e_printer, the_command_starts_clean_and_off_the_screen)
     tmuxrun t;
     ASSERT_TRUE(startread(t, dir, cmd)) << tmux_screen(t);
     printlisting(t);
+    // The command writes FDS.TXT last but for its two echoes; the report
+    // ends once the command has.
+    for (int i = 0; i < 500 && dbfix::slurp(dir + "/FDS.TXT").empty(); i++)
+        usleep(20000);
+    ASSERT_FALSE(dbfix::slurp(dir + "/FDS.TXT").empty()) << tmux_screen(t);
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     EXPECT_EQ(tmux_screen(t).find("on the screen"), std::string::npos) << tmux_screen(t);
+    EXPECT_EQ(tmux_screen(t).find("hit any key"), std::string::npos) << tmux_screen(t);
+    savesthebigdisk(t, dir);
     e2e_quit(t);
     // Signals 32 and 33 are the C library's own: no program can change them,
     // and the harness's popen leaves them ignored for everything it starts.

@@ -13,17 +13,18 @@
 TEST(e2e_runscript, the_demo_drives_are_copies_in_the_scratch_folder)
 {
     std::string top = scratchdir("e2e-runscript");
-    std::string built = std::string(ZORV_BUILD_DIR) + "/demo-images/DISK1.img";
-    ASSERT_EQ(fx::mlabel_show(built), "SYSTEM") << "the demo images are built by scripts/build.sh";
+    std::string src = ZORV_SOURCE_DIR;
+    // The layout the script expects: itself, the demo images the build makes
+    // (made here by the build's own script), the built program.
     ASSERT_EQ(fx::run("rm -rf " + fx::q(top + "/build") + " && mkdir -p " +
-                      fx::q(top + "/scripts") + " " + fx::q(top + "/build") + " && cp " +
-                      fx::q(std::string(ZORV_SOURCE_DIR) + "/scripts/run.sh") + " " +
-                      fx::q(top + "/scripts/") + " && cp -rp " +
-                      fx::q(std::string(ZORV_BUILD_DIR) + "/demo-images") + " " +
-                      fx::q(top + "/build/") + " && ln -s " + fx::q(ZORV_BINARY) + " " +
-                      fx::q(top + "/build/zorvelin")),
+                      fx::q(top + "/scripts") + " && cp " + fx::q(src + "/scripts/run.sh") + " " +
+                      fx::q(top + "/scripts/") + " && bash " +
+                      fx::q(src + "/scripts/demo-images.sh") + " " +
+                      fx::q(top + "/build/demo-images") + " >/dev/null && ln -s " +
+                      fx::q(ZORV_BINARY) + " " + fx::q(top + "/build/zorvelin")),
               0);
     std::string demo = top + "/build/demo-images/DISK1.img";
+    ASSERT_EQ(fx::mlabel_show(demo), "SYSTEM");
     std::string copy = top + "/build/demo/disks/DISK1.img";
     tmuxrun t;
     ASSERT_TRUE(tmux_start(t, top, "bash scripts/run.sh; echo \"EXIT=$?\"; sleep 60",
@@ -49,5 +50,4 @@ TEST(e2e_runscript, the_demo_drives_are_copies_in_the_scratch_folder)
     e2e_quit(t);
     EXPECT_EQ(fx::mlabel_show(copy), "RENAMED");
     EXPECT_EQ(fx::mlabel_show(demo), "SYSTEM");
-    EXPECT_EQ(fx::mlabel_show(built), "SYSTEM");
 }
