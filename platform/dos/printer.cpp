@@ -33,7 +33,10 @@ constexpr size_t heldbytes = 64 * 1024;   // taken in without waiting after a br
 constexpr char stoppednote[] = "Printer command did not finish, stopped it";
 
 struct printerstate {
-    const char *note = nullptr; // for dos_printernote
+    const char *note = nullptr;      // for dos_printernote
+    volatile sig_atomic_t group = 0; // the running command's process group
+    bool exiting = false;            // the program is ending: nothing waits any more
+    bool hooked = false;             // the exit handler is installed
 };
 printerstate prn;
 
@@ -88,6 +91,7 @@ struct prnpipe : rawio {
     {
         int before = con.breaks;
         while (!left.empty()) {
+            if (prn.exiting) return failed;
             ssize_t w = quietwrite(wfd, left.data(), left.size());
             if (w > 0) {
                 left.erase(0, size_t(w));
@@ -184,10 +188,19 @@ struct prnpipe : rawio {
             kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
+        prn.group = 0;
         bool ok = delivered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         return ok ? 0 : (errno = EIO, -1);
     }
 };
+
+// At exit (the terminal gone, say) the stream is flushed once more: it must
+// not wait for a command that does not read, and the command goes too.
+void atexitprinter()
+{
+    prn.exiting = true;
+    dos_printerhangup();
+}
 
 // In the child: every signal as a fresh process has it (the program ignores
 // SIGXFSZ for itself), a process group of its own, the pipe as standard
@@ -222,6 +235,8 @@ rawio *startcommand(const char *cmd)
         return nullptr;
     }
     setpgid(pid, pid); // as the child does: whichever comes first
+    prn.group = pid;
+    if (!prn.hooked) prn.hooked = atexit(atexitprinter) == 0;
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     return new prnpipe(fds[1], pid);
 }
@@ -259,6 +274,12 @@ FILE *dos_openprinter(const char *mode, int *err)
         io = openfile(target.c_str());
     if (!io) return *err = doserr_access, nullptr;
     return dos_stream(io, mode[0] == 'r' ? "w" : mode, err);
+}
+
+void dos_printerhangup()
+{
+    pid_t g = prn.group;
+    if (g > 0) kill(-g, SIGHUP);
 }
 
 const char *dos_printernote()

@@ -14,3 +14,7 @@ FILE *dos_openprinter(const char *mode, int *err);
 // command that did not end after its input ended was stopped. nullptr when
 // nothing; the note is taken away by reading it.
 const char *dos_printernote();
+
+// Hangs up on a printer command still running (its whole process group), for
+// the way out on a fatal signal: async-signal-safe.
+void dos_printerhangup();

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,27 @@ std::string bigimage(const std::string &dir)
                       std::to_string(manyfiles) + "); do : > F$i.TXT; done && mcopy -s -i " +
                       fx::q(img) + " " + fx::q(src) + " ::/";
     return fx::run(cmd) == 0 ? img : "";
+}
+
+// The pid of the program running in dir, or "".
+std::string programin(const std::string &dir)
+{
+    std::string found;
+    DIR *d = opendir("/proc");
+    if (!d) return found;
+    char real[4096];
+    std::string want = realpath(dir.c_str(), real) ? real : dir;
+    while (dirent *e = readdir(d)) {
+        std::string pid = e->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        char buf[4096];
+        ssize_t n = readlink(("/proc/" + pid + "/cwd").c_str(), buf, sizeof buf - 1);
+        if (n > 0 && std::string(buf, size_t(n)) == want &&
+            dbfix::slurp("/proc/" + pid + "/comm") == "zorvelin\n")
+            found = pid;
+    }
+    closedir(d);
+    return found;
 }
 
 // The processes whose working folder is dir and whose command line is
@@ -175,6 +197,25 @@ TEST(e2e_printer, ctrl_c_frees_a_printer_that_never_reads)
     savesthebigdisk(t, dir);
     e2e_quit(t);
     EXPECT_TRUE(sleepersin(dir).empty());
+}
+
+// The program ended by a signal while the printer blocks: the command is
+// hung up on with it, not left running.
+TEST(e2e_printer, a_fatal_signal_takes_the_printer_command_along)
+{
+    std::string dir = scratchdir("e2e-prn-term");
+    tmuxrun t;
+    ASSERT_TRUE(startread(t, dir, "|sleep 1000")) << tmux_screen(t);
+    printlisting(t);
+    ASSERT_TRUE(pipefull(dir)) << tmux_screen(t);
+    std::string pid = programin(dir);
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    ASSERT_TRUE(tmux_waitfor(t, "EXIT=143")) << tmux_screen(t);
+    for (int i = 0; i < 250 && !sleepersin(dir).empty(); i++)
+        usleep(20000); // the hang-up is on its way
+    EXPECT_TRUE(sleepersin(dir).empty());
+    tmux_stop(t);
 }
 
 // ZORVPRN naming a FIFO, with and without a reader at its other end: refused
