@@ -20,6 +20,7 @@
 #include "tests/harness/e2e.h"
 #include "tests/harness/session.h"
 #include "tests/support/dbimage.h"
+#include "tests/support/files.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ std::string programin(const std::string &dir)
         char buf[4096];
         ssize_t n = readlink(("/proc/" + pid + "/cwd").c_str(), buf, sizeof buf - 1);
         if (n > 0 && std::string(buf, size_t(n)) == want &&
-            dbfix::slurp("/proc/" + pid + "/comm") == "zorvelin\n")
+            support::readfile("/proc/" + pid + "/comm") == "zorvelin\n")
             found = pid;
     }
     closedir(d);
@@ -74,7 +75,7 @@ std::vector<std::string> sleepersin(const std::string &dir)
         char buf[4096];
         ssize_t n = readlink(("/proc/" + pid + "/cwd").c_str(), buf, sizeof buf - 1);
         if (n <= 0 || std::string(buf, size_t(n)) != want) continue;
-        std::string cmdline = dbfix::slurp("/proc/" + pid + "/cmdline");
+        std::string cmdline = support::readfile("/proc/" + pid + "/cmdline");
         if (cmdline == std::string("sleep\0"
                                    "1000\0",
                                    11))
@@ -134,7 +135,7 @@ void savesthebigdisk(tmuxrun &t, const std::string &dir)
     tmux_keys(t, {"w", "Enter"});
     ASSERT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
-    dbimage saved = dbimage_read(dbfix::slurp(dir + "/ZORVELIN.DIR"));
+    dbimage saved = dbimage_read(support::readfile(dir + "/ZORVELIN.DIR"));
     ASSERT_TRUE(saved.whole);
     ASSERT_EQ(saved.disks.size(), 1u);
     EXPECT_EQ(saved.disks[0].name, "BIG        ");
@@ -167,7 +168,7 @@ TEST(e2e_printer, a_command_that_does_not_take_the_report_is_an_output_error)
         savesthebigdisk(t, dir);
         e2e_quit(t);
         if (std::string(c.name) == "head") {
-            std::string got = dbfix::slurp(dir + "/HEAD.OUT");
+            std::string got = support::readfile(dir + "/HEAD.OUT");
             EXPECT_EQ(got.size(), 100u);
             EXPECT_NE(got.find("Listing"), std::string::npos) << got; // the title line went through
         }
@@ -255,9 +256,9 @@ TEST(e2e_printer, the_command_starts_clean_and_off_the_screen)
     printlisting(t);
     // The command writes FDS.TXT last but for its two echoes; the report
     // ends once the command has.
-    for (int i = 0; i < 500 && dbfix::slurp(dir + "/FDS.TXT").empty(); i++)
+    for (int i = 0; i < 500 && support::readfile(dir + "/FDS.TXT").empty(); i++)
         usleep(20000);
-    ASSERT_FALSE(dbfix::slurp(dir + "/FDS.TXT").empty()) << tmux_screen(t);
+    ASSERT_FALSE(support::readfile(dir + "/FDS.TXT").empty()) << tmux_screen(t);
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     EXPECT_EQ(tmux_screen(t).find("on the screen"), std::string::npos) << tmux_screen(t);
     EXPECT_EQ(tmux_screen(t).find("hit any key"), std::string::npos) << tmux_screen(t);
@@ -265,12 +266,12 @@ TEST(e2e_printer, the_command_starts_clean_and_off_the_screen)
     e2e_quit(t);
     // Signals 32 and 33 are the C library's own: no program can change them,
     // and the harness's popen leaves them ignored for everything it starts.
-    std::string sigs = dbfix::slurp(dir + "/SIGS.TXT");
+    std::string sigs = support::readfile(dir + "/SIGS.TXT");
     ASSERT_EQ(sigs.rfind("SigBlk:\t0000000000000000\nSigIgn:\t", 0), 0u) << sigs;
     uint64_t ignored = std::stoull(sigs.substr(sigs.rfind('\t') + 1), nullptr, 16);
     EXPECT_EQ(ignored & ~uint64_t(0x180000000), 0u) << sigs;
-    EXPECT_EQ(dbfix::slurp(dir + "/FDS.TXT"), "/dev/null /dev/null\n");
-    std::string printed = dbfix::slurp(dir + "/PRINTED.TXT");
+    EXPECT_EQ(support::readfile(dir + "/FDS.TXT"), "/dev/null /dev/null\n");
+    std::string printed = support::readfile(dir + "/PRINTED.TXT");
     EXPECT_NE(printed.find("F2000    TXT"), std::string::npos);
     EXPECT_EQ(printed.substr(printed.size() - 2), "\f\r");
 }
