@@ -1,0 +1,82 @@
+// The decoder's seccomp filter through libseccomp: a list of allowed calls,
+// every other call kills the process.
+#include "platform/sandbox/sbfilter.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+
+#include "platform/sandbox/sbproto.h"
+
+namespace
+{
+
+struct rule {
+    int sys;
+    unsigned n;
+    scmp_arg_cmp a[2];
+};
+
+bool add(scmp_filter_ctx f, uint32_t action, const rule &r)
+{
+    return seccomp_rule_add_array(f, action, r.sys, r.n, r.a) == 0;
+}
+
+// The calls decoding makes: reading the image (stdio of the disk-image
+// library included), memory, the socket, the clock for the process's CPU
+// budget, the end. A stat by name must name the image.
+bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
+{
+    using u = scmp_datum_t;
+    const u fixed = MREMAP_FIXED, exec = PROT_EXEC;
+    const u named = reinterpret_cast<uintptr_t>(name);
+    const rule rules[] = {
+        {SCMP_SYS(read), 0, {}},
+        {SCMP_SYS(readv), 0, {}},
+        {SCMP_SYS(pread64), 0, {}},
+        {SCMP_SYS(lseek), 0, {}},
+        {SCMP_SYS(fstat), 0, {}},
+        {SCMP_SYS(newfstatat), 1, {SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH)}},
+        {SCMP_SYS(newfstatat), 1, {SCMP_A1(SCMP_CMP_EQ, named)}},
+        {SCMP_SYS(stat), 1, {SCMP_A0(SCMP_CMP_EQ, named)}},
+        {SCMP_SYS(close), 0, {}},
+        {SCMP_SYS(dup2), 1, {SCMP_A1(SCMP_CMP_EQ, u(sb_imagefd))}},
+        {SCMP_SYS(brk), 0, {}},
+        {SCMP_SYS(mmap), 2, {SCMP_A0(SCMP_CMP_EQ, 0), SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)}},
+        {SCMP_SYS(mmap), 2, {SCMP_A0(SCMP_CMP_GE, floor), SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)}},
+        {SCMP_SYS(mprotect),
+         2,
+         {SCMP_A0(SCMP_CMP_GE, floor), SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)}},
+        {SCMP_SYS(munmap), 1, {SCMP_A0(SCMP_CMP_GE, floor)}},
+        {SCMP_SYS(madvise), 1, {SCMP_A0(SCMP_CMP_GE, floor)}},
+        {SCMP_SYS(mremap), 2, {SCMP_A0(SCMP_CMP_GE, floor), SCMP_A3(SCMP_CMP_MASKED_EQ, fixed, 0)}},
+        {SCMP_SYS(write), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
+        {SCMP_SYS(sendmsg), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
+        {SCMP_SYS(sendto), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
+        {SCMP_SYS(recvmsg), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
+        {SCMP_SYS(recvfrom), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
+        {SCMP_SYS(clock_gettime), 0, {}},
+        {SCMP_SYS(exit), 0, {}},
+        {SCMP_SYS(exit_group), 0, {}},
+    };
+    for (const rule &r : rules)
+        if (!add(f, SCMP_ACT_ALLOW, r)) return false;
+    // An open by name is the program's to answer (it hands the image).
+    rule open = {SCMP_SYS(openat), 0, {}};
+    return add(f, SCMP_ACT_NOTIFY, open);
+}
+
+} // namespace
+
+int sb_seal(int sockfd, const char *imagename, uintptr_t floor)
+{
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+    scmp_filter_ctx f = seccomp_init(SCMP_ACT_KILL_PROCESS);
+    if (!f) return -1;
+    int fd =
+        allowall(f, sockfd, imagename, floor) && seccomp_load(f) == 0 ? seccomp_notify_fd(f) : -1;
+    seccomp_release(f);
+    return fd;
+}
