@@ -117,12 +117,20 @@ int readall(DSK_PDRIVER d, memdisk *out)
     out->secsize = uint32_t(g.dg_secsize);
     out->bytes.assign(size_t(count * g.dg_secsize), 0);
     out->bad.assign(size_t(count), 0);
+    // Whole tracks where they read (far quicker through the library), a
+    // track with an unreadable sector again sector by sector.
     size_t unread = 0;
-    for (uint64_t s = 0; s < count; s++) {
-        uint8_t *at = out->bytes.data() + s * g.dg_secsize;
-        if (dsk_lread(d, &g, at, dsk_lsect_t(s)) != DSK_ERR_OK) {
-            out->bad[s] = 1;
-            unread++;
+    const uint64_t pertrack = g.dg_sectors, tracks = uint64_t(g.dg_cylinders) * g.dg_heads;
+    for (uint64_t t = 0; t < tracks; t++) {
+        uint8_t *at = out->bytes.data() + t * pertrack * g.dg_secsize;
+        if (dsk_ltread(d, &g, at, dsk_ltrack_t(t)) == DSK_ERR_OK) continue;
+        for (uint64_t s = t * pertrack; s < (t + 1) * pertrack; s++) {
+            uint8_t *sec = out->bytes.data() + s * g.dg_secsize;
+            if (dsk_lread(d, &g, sec, dsk_lsect_t(s)) != DSK_ERR_OK) {
+                memset(sec, 0, g.dg_secsize);
+                out->bad[s] = 1;
+                unread++;
+            }
         }
     }
     // A disk none of whose sectors can be read is no disk.

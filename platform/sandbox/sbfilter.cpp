@@ -63,9 +63,14 @@ bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
     };
     for (const rule &r : rules)
         if (!add(f, SCMP_ACT_ALLOW, r)) return false;
-    // An open by name is the program's to answer (it hands the image).
-    rule open = {SCMP_SYS(openat), 0, {}};
-    return add(f, SCMP_ACT_NOTIFY, open);
+    // An open by name for reading is the program's to answer (it hands the
+    // image); the library asks to open an image for writing first, which
+    // is refused here.
+    rule reading = {SCMP_SYS(openat), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, O_ACCMODE, O_RDONLY)}};
+    rule writing = {SCMP_SYS(openat), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, O_ACCMODE, O_WRONLY)}};
+    rule both = {SCMP_SYS(openat), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, O_ACCMODE, O_RDWR)}};
+    return add(f, SCMP_ACT_NOTIFY, reading) && add(f, SCMP_ACT_ERRNO(EROFS), writing) &&
+           add(f, SCMP_ACT_ERRNO(EROFS), both);
 }
 
 } // namespace
