@@ -157,10 +157,11 @@ bool knownerror(int rc)
            rc == abserr_notready || rc == abserr_badunit;
 }
 
-// Is the answer's head one the program can take?
-bool sound(const sbreply &r)
+// Is the answer's head one the program can take? A hold has no medium.
+bool sound(const sbreply &r, uint32_t kind)
 {
     if (r.rc != 0) return knownerror(r.rc) && r.nbytes == 0 && r.nbad == 0;
+    if (kind == sbreq_testhold) return r.nbytes == 0 && r.nbad == 0;
     bool pow2 = r.secsize >= 128 && r.secsize <= 8192 && (r.secsize & (r.secsize - 1)) == 0;
     return pow2 && r.nbytes > 0 && r.nbytes <= sandbox_maxbytes && r.nbytes % r.secsize == 0 &&
            (r.nbad == 0 || r.nbad == r.nbytes / r.secsize);
@@ -173,8 +174,8 @@ int call(const sbrequest &rq, int fd, memdisk *out)
     if (sb.pid == 0 && !start()) return abserr_badmedia;
     auto deadline = clk::now() + std::chrono::milliseconds(sandbox_timeoutms);
     sbreply r{};
-    sb.lent = rq.kind == sbreq_decode ? fd : -1;
-    if (!sendreq(rq, fd) || !recvall(&r, sizeof r, deadline) || !sound(r)) {
+    sb.lent = rq.kind == sbreq_decode || rq.kind == sbreq_testopen ? fd : -1;
+    if (!sendreq(rq, fd) || !recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
         reap();
         return abserr_badmedia;
     }
@@ -192,12 +193,12 @@ int call(const sbrequest &rq, int fd, memdisk *out)
     return r.rc;
 }
 
-int simple(uint32_t kind, int fd, const char *path = "")
+int simple(uint32_t kind, int fd, const char *path = "", memdisk *out = nullptr)
 {
     sbrequest rq{};
     rq.kind = kind;
     strncpy(rq.path, path, sizeof rq.path - 1);
-    return call(rq, fd, nullptr);
+    return call(rq, fd, out);
 }
 
 } // namespace
@@ -224,9 +225,12 @@ int sandbox_testhold(int fd)
     return simple(sbreq_testhold, fd);
 }
 
-int sandbox_testopen(const char *path)
+int sandbox_testopen(const char *path, int fd, std::string *got)
 {
-    return simple(sbreq_testopen, -1, path);
+    memdisk d;
+    int rc = simple(sbreq_testopen, fd, path, &d);
+    got->assign(d.bytes.begin(), d.bytes.end());
+    return rc;
 }
 
 int sandbox_testspin()

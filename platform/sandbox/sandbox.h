@@ -2,6 +2,7 @@
 // files that no library is trusted with into memory disks.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <sys/types.h>
 
 #include "platform/drives/memdisk.h"
@@ -31,8 +32,9 @@ extern unsigned sandbox_timeoutms;
 // Test-only requests. The decoder keeps fd until its next request (so its
 // descriptors can be seen from outside): 0, or 0207h when it failed.
 int sandbox_testhold(int fd);
-// The decoder opens path by name, which its filter forbids: 0207h once it
-// has been killed for it, 0 if the open was let through.
-int sandbox_testopen(const char *path);
+// The decoder opens path by name and reads 128 bytes of it into *got, with
+// fd (or nothing: -1) lent as the request's image: 0, or 0207h once the
+// decoder has been ended for it.
+int sandbox_testopen(const char *path, int fd, std::string *got);
 // The decoder spins until it is ended as stalled: 0207h.
 int sandbox_testspin();

@@ -140,27 +140,32 @@ bool serve(const sbrequest &rq, int fd)
     sbreply r{};
     r.rc = abserr_badmedia;
     bool placed = placeimage(fd);
+    if (!placed && rq.kind != sbreq_testhold) close(sb_imagefd);
     if (rq.kind == sbreq_decode && placed) {
         r.rc = decodeall(&d);
     } else if (rq.kind == sbreq_testhold && placed) {
         r.rc = 0;
     } else if (rq.kind == sbreq_testopen) {
-        // Answered only if the filter let the call return at all.
+        // Answered only when the open by name is let through: what it read.
         int f = openat(AT_FDCWD, rq.path, O_RDONLY);
+        d.secsize = 128;
+        d.bytes.assign(128, 0);
+        r.rc = f >= 0 && read(f, d.bytes.data(), d.bytes.size()) >= 0 ? 0 : abserr_badmedia;
         if (f >= 0) close(f);
-        r.rc = 0;
     } else if (rq.kind == sbreq_testspin) {
         volatile unsigned long spins = 0;
         for (;;)
             spins = spins + 1;
     }
     if (rq.kind != sbreq_testhold) close(sb_imagefd);
-    if (r.rc == 0 && rq.kind == sbreq_decode) {
+    if (r.rc == 0 && rq.kind != sbreq_testhold) {
         r.secsize = d.secsize;
         r.nbytes = d.bytes.size();
         r.nbad = d.bad.size();
     }
-    r.retiring = retiring();
+    // Bytes no decoder could make a disk of may have left the heap
+    // corrupt without a fault: the next image gets a new process.
+    r.retiring = retiring() || (rq.kind == sbreq_decode && r.rc != 0);
     bool ok =
         sendall(&r, sizeof r) && sendall(d.bytes.data(), r.nbytes) && sendall(d.bad.data(), r.nbad);
     return ok && !r.retiring;

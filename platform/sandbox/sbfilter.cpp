@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -63,6 +64,13 @@ bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
     };
     for (const rule &r : rules)
         if (!add(f, SCMP_ACT_ALLOW, r)) return false;
+    // The library's complaints to standard error (closed here) are lost,
+    // not fatal.
+    for (int sys : {SCMP_SYS(write), SCMP_SYS(writev)})
+        for (u fd : {u(1), u(2)}) {
+            rule quiet = {sys, 1, {SCMP_A0(SCMP_CMP_EQ, fd)}};
+            if (!add(f, SCMP_ACT_ERRNO(EBADF), quiet)) return false;
+        }
     // An open by name for reading is the program's to answer (it hands the
     // image); the library asks to open an image for writing first, which
     // is refused here.

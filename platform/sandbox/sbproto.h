@@ -14,11 +14,11 @@ constexpr uint32_t sb_hello = 0x5A534258;
 enum sbkind : uint32_t {
     sbreq_decode = 1,
     sbreq_testhold = 2, // keep the image until the next request, answer 0
-    sbreq_testopen = 3, // open the path given by name
+    sbreq_testopen = 3, // open the path given by name, answer its first 128 bytes
     sbreq_testspin = 4, // never answer
 };
 
-// One request; decode and hold come with one descriptor.
+// One request; decode and hold come with one descriptor, testopen may.
 struct sbrequest {
     uint32_t kind;
     char path[252]; // testopen only, NUL-terminated
