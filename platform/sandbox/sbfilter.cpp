@@ -20,6 +20,22 @@ struct rule {
     scmp_arg_cmp a[2];
 };
 
+// Argument conditions (libseccomp's own macros are C compound literals).
+scmp_arg_cmp is(unsigned arg, scmp_datum_t v)
+{
+    return scmp_arg_cmp{arg, SCMP_CMP_EQ, v, 0};
+}
+
+scmp_arg_cmp atleast(unsigned arg, scmp_datum_t v)
+{
+    return scmp_arg_cmp{arg, SCMP_CMP_GE, v, 0};
+}
+
+scmp_arg_cmp masked(unsigned arg, scmp_datum_t mask, scmp_datum_t v)
+{
+    return scmp_arg_cmp{arg, SCMP_CMP_MASKED_EQ, mask, v};
+}
+
 bool add(scmp_filter_ctx f, uint32_t action, const rule &r)
 {
     return seccomp_rule_add_array(f, action, r.sys, r.n, r.a) == 0;
@@ -39,25 +55,23 @@ bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
         {SCMP_SYS(pread64), 0, {}},
         {SCMP_SYS(lseek), 0, {}},
         {SCMP_SYS(fstat), 0, {}},
-        {SCMP_SYS(newfstatat), 1, {SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH)}},
-        {SCMP_SYS(newfstatat), 1, {SCMP_A1(SCMP_CMP_EQ, named)}},
-        {SCMP_SYS(stat), 1, {SCMP_A0(SCMP_CMP_EQ, named)}},
+        {SCMP_SYS(newfstatat), 1, {masked(3, AT_EMPTY_PATH, AT_EMPTY_PATH)}},
+        {SCMP_SYS(newfstatat), 1, {is(1, named)}},
+        {SCMP_SYS(stat), 1, {is(0, named)}},
         {SCMP_SYS(close), 0, {}},
-        {SCMP_SYS(dup2), 1, {SCMP_A1(SCMP_CMP_EQ, u(sb_imagefd))}},
+        {SCMP_SYS(dup2), 1, {is(1, u(sb_imagefd))}},
         {SCMP_SYS(brk), 0, {}},
-        {SCMP_SYS(mmap), 2, {SCMP_A0(SCMP_CMP_EQ, 0), SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)}},
-        {SCMP_SYS(mmap), 2, {SCMP_A0(SCMP_CMP_GE, floor), SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)}},
-        {SCMP_SYS(mprotect),
-         2,
-         {SCMP_A0(SCMP_CMP_GE, floor), SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)}},
-        {SCMP_SYS(munmap), 1, {SCMP_A0(SCMP_CMP_GE, floor)}},
-        {SCMP_SYS(madvise), 1, {SCMP_A0(SCMP_CMP_GE, floor)}},
-        {SCMP_SYS(mremap), 2, {SCMP_A0(SCMP_CMP_GE, floor), SCMP_A3(SCMP_CMP_MASKED_EQ, fixed, 0)}},
-        {SCMP_SYS(write), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
-        {SCMP_SYS(sendmsg), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
-        {SCMP_SYS(sendto), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
-        {SCMP_SYS(recvmsg), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
-        {SCMP_SYS(recvfrom), 1, {SCMP_A0(SCMP_CMP_EQ, u(sock))}},
+        {SCMP_SYS(mmap), 2, {is(0, 0), masked(2, exec, 0)}},
+        {SCMP_SYS(mmap), 2, {atleast(0, floor), masked(2, exec, 0)}},
+        {SCMP_SYS(mprotect), 2, {atleast(0, floor), masked(2, exec, 0)}},
+        {SCMP_SYS(munmap), 1, {atleast(0, floor)}},
+        {SCMP_SYS(madvise), 1, {atleast(0, floor)}},
+        {SCMP_SYS(mremap), 2, {atleast(0, floor), masked(3, fixed, 0)}},
+        {SCMP_SYS(write), 1, {is(0, u(sock))}},
+        {SCMP_SYS(sendmsg), 1, {is(0, u(sock))}},
+        {SCMP_SYS(sendto), 1, {is(0, u(sock))}},
+        {SCMP_SYS(recvmsg), 1, {is(0, u(sock))}},
+        {SCMP_SYS(recvfrom), 1, {is(0, u(sock))}},
         {SCMP_SYS(clock_gettime), 0, {}},
         {SCMP_SYS(exit), 0, {}},
         {SCMP_SYS(exit_group), 0, {}},
@@ -68,15 +82,15 @@ bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
     // not fatal.
     for (int sys : {SCMP_SYS(write), SCMP_SYS(writev)})
         for (u fd : {u(1), u(2)}) {
-            rule quiet = {sys, 1, {SCMP_A0(SCMP_CMP_EQ, fd)}};
+            rule quiet = {sys, 1, {is(0, fd)}};
             if (!add(f, SCMP_ACT_ERRNO(EBADF), quiet)) return false;
         }
     // An open by name for reading is the program's to answer (it hands the
     // image); the library asks to open an image for writing first, which
     // is refused here.
-    rule reading = {SCMP_SYS(openat), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, O_ACCMODE, O_RDONLY)}};
-    rule writing = {SCMP_SYS(openat), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, O_ACCMODE, O_WRONLY)}};
-    rule both = {SCMP_SYS(openat), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, O_ACCMODE, O_RDWR)}};
+    rule reading = {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_RDONLY)}};
+    rule writing = {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_WRONLY)}};
+    rule both = {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_RDWR)}};
     return add(f, SCMP_ACT_NOTIFY, reading) && add(f, SCMP_ACT_ERRNO(EROFS), writing) &&
            add(f, SCMP_ACT_ERRNO(EROFS), both);
 }
