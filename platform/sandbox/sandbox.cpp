@@ -30,7 +30,7 @@ struct sbproc {
     pid_t pid = 0;
     int sock = -1;
     int listener = -1; // its filter's opens, answered here
-    int lent = -1;     // the image of the request under way
+    sblent lent;       // what the request under way lends it
     pid_t owner = 0;   // the process that started it: only it may end it
     bool hooked = false;
 };
@@ -67,7 +67,7 @@ bool readable(clk::time_point deadline)
         if (pr < 0 && errno == EINTR) continue;
         if (pr <= 0) return false;
         if (pf[0].revents) return true;
-        if (!(pf[1].revents & POLLIN) || !sb_answeropen(sb.listener, sb.lent)) return false;
+        if (!(pf[1].revents & POLLIN) || !sb_answeropen(sb.listener, &sb.lent)) return false;
     }
 }
 
@@ -167,14 +167,25 @@ bool sound(const sbreply &r, uint32_t kind)
            (r.nbad == 0 || r.nbad == r.nbytes / r.secsize);
 }
 
+int exchange(const sbrequest &rq, int fd, memdisk *out);
+
 // One request and its answer: the answer's code, or 0207h when the decoder
-// died, stalled or said something unsound (it is ended then).
+// died, stalled or said something unsound (it is ended then). The scratch
+// file of the request goes with it.
 int call(const sbrequest &rq, int fd, memdisk *out)
+{
+    int rc = exchange(rq, fd, out);
+    if (sb.lent.scratch >= 0) close(sb.lent.scratch);
+    sb.lent = sblent{};
+    return rc;
+}
+
+int exchange(const sbrequest &rq, int fd, memdisk *out)
 {
     if (sb.pid == 0 && !start()) return abserr_badmedia;
     auto deadline = clk::now() + std::chrono::milliseconds(sandbox_timeoutms);
     sbreply r{};
-    sb.lent = rq.kind == sbreq_decode || rq.kind == sbreq_testopen ? fd : -1;
+    sb.lent.image = rq.kind == sbreq_decode || rq.kind == sbreq_testopen ? fd : -1;
     if (!sendreq(rq, fd) || !recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
         reap();
         return abserr_badmedia;

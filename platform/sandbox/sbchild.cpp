@@ -176,8 +176,6 @@ bool serve(const sbrequest &rq, int fd)
 uintptr_t sealpage()
 {
     const long page = sysconf(_SC_PAGESIZE);
-    char name[32];
-    snprintf(name, sizeof name, "/proc/self/fd/%d", sb_imagefd);
     for (uintptr_t at = 0x10000; at < 0x1000000; at += uintptr_t(page)) {
         void *p = mmap(reinterpret_cast<void *>(at), size_t(page), PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
@@ -186,7 +184,7 @@ uintptr_t sealpage()
             munmap(p, size_t(page));
             continue;
         }
-        memcpy(p, name, strlen(name) + 1);
+        memcpy(p, sb_imagename, sizeof sb_imagename);
         if (mprotect(p, size_t(page), PROT_READ) != 0) return 0;
         sealedname = static_cast<const char *>(p);
         return at + uintptr_t(page);
@@ -221,7 +219,7 @@ void limits(rlim_t as)
 #endif
     limit(RLIMIT_CPU, cpusecs);
     limit(RLIMIT_NOFILE, 8);
-    limit(RLIMIT_FSIZE, 0);
+    limit(RLIMIT_FSIZE, sandbox_maxbytes); // the library's scratch file (see sbopen.cpp)
     limit(RLIMIT_CORE, 0);
 }
 

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <initializer_list>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -42,8 +41,9 @@ bool add(scmp_filter_ctx f, uint32_t action, const rule &r)
 }
 
 // The calls decoding makes: reading the image (stdio of the disk-image
-// library included), memory, the socket, the clock for the process's CPU
-// budget, the end. A stat by name must name the image.
+// library included), memory, the socket and writing the scratch file the
+// program hands it, the clock for the process's CPU budget, the end. A
+// stat by name must name the image.
 bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
 {
     using u = scmp_datum_t;
@@ -67,7 +67,12 @@ bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
         {SCMP_SYS(munmap), 1, {atleast(0, floor)}},
         {SCMP_SYS(madvise), 1, {atleast(0, floor)}},
         {SCMP_SYS(mremap), 2, {atleast(0, floor), masked(3, fixed, 0)}},
-        {SCMP_SYS(write), 1, {is(0, u(sock))}},
+        // Any descriptor it holds: the socket, the scratch file; the image
+        // is read-only and standard error closed (the library's complaints
+        // there are lost, not fatal).
+        {SCMP_SYS(write), 0, {}},
+        {SCMP_SYS(writev), 0, {}},
+        {SCMP_SYS(fcntl), 1, {is(1, F_GETFL)}},
         {SCMP_SYS(sendmsg), 1, {is(0, u(sock))}},
         {SCMP_SYS(sendto), 1, {is(0, u(sock))}},
         {SCMP_SYS(recvmsg), 1, {is(0, u(sock))}},
@@ -78,21 +83,25 @@ bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
     };
     for (const rule &r : rules)
         if (!add(f, SCMP_ACT_ALLOW, r)) return false;
-    // The library's complaints to standard error (closed here) are lost,
-    // not fatal.
-    for (int sys : {SCMP_SYS(write), SCMP_SYS(writev)})
-        for (u fd : {u(1), u(2)}) {
-            rule quiet = {sys, 1, {is(0, fd)}};
-            if (!add(f, SCMP_ACT_ERRNO(EBADF), quiet)) return false;
-        }
-    // An open by name for reading is the program's to answer (it hands the
-    // image); the library asks to open an image for writing first, which
-    // is refused here.
-    rule reading = {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_RDONLY)}};
-    rule writing = {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_WRONLY)}};
-    rule both = {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_RDWR)}};
-    return add(f, SCMP_ACT_NOTIFY, reading) && add(f, SCMP_ACT_ERRNO(EROFS), writing) &&
-           add(f, SCMP_ACT_ERRNO(EROFS), both);
+    // An open by name for reading, or of a new scratch file, is the
+    // program's to answer (it hands the image or a file in memory); the
+    // library asks to open an image for writing first, which is refused
+    // here, and its removal of its scratch file is let pass as done.
+    const u creating = O_ACCMODE | O_CREAT | O_EXCL;
+    const rule notified[] = {
+        {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_RDONLY)}},
+        {SCMP_SYS(openat), 1, {masked(2, creating, O_RDWR | O_CREAT | O_EXCL)}},
+    };
+    const rule refused[] = {
+        {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE, O_WRONLY)}},
+        {SCMP_SYS(openat), 1, {masked(2, O_ACCMODE | O_CREAT, O_RDWR)}},
+    };
+    for (const rule &r : notified)
+        if (!add(f, SCMP_ACT_NOTIFY, r)) return false;
+    for (const rule &r : refused)
+        if (!add(f, SCMP_ACT_ERRNO(EROFS), r)) return false;
+    return add(f, SCMP_ACT_ERRNO(0), {SCMP_SYS(unlink), 0, {}}) &&
+           add(f, SCMP_ACT_ERRNO(0), {SCMP_SYS(unlinkat), 0, {}});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // takes there.
 constexpr int sb_sockfd = 3;
 constexpr int sb_imagefd = 4;
+// The one name the decoder opens the image by (of sb_imagefd).
+constexpr char sb_imagename[] = "/proc/self/fd/4";
 
 // The decoder's first word, with the listener of its filter's opens.
 constexpr uint32_t sb_hello = 0x5A534258;

@@ -2,6 +2,7 @@
 // library's memory cost the drive bad media and nothing else, and the
 // process is seen from outside holding nothing and allowed nothing.
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +19,138 @@
 
 namespace
 {
+
+// The header check of a TeleDisk file (CRC-16, polynomial A097h).
+uint16_t tdcrc(const std::string &b, size_t n)
+{
+    uint16_t c = 0;
+    for (size_t i = 0; i < n; i++) {
+        c = uint16_t(c ^ (uint8_t(b[i]) << 8));
+        for (int k = 0; k < 8; k++)
+            c = uint16_t(c & 0x8000 ? (c << 1) ^ 0xA097 : c << 1);
+    }
+    return c;
+}
+
+// TeleDisk's advanced compression (LZSS with adaptive Huffman codes),
+// written with literals only: every byte is coded by the adaptive tree the
+// unpacker keeps, so the file is a true advanced-compression image.
+class tdpacker
+{
+    static constexpr int nchar = 314, t = 2 * nchar - 1, r = t - 1;
+    static constexpr unsigned maxfreq = 0x8000;
+    unsigned freq[t + 1];
+    int prnt[t + nchar], son[t];
+    std::string out;
+    unsigned bits = 0, nbits = 0;
+
+    void start()
+    {
+        for (int i = 0; i < nchar; i++) {
+            freq[i] = 1;
+            son[i] = i + t;
+            prnt[i + t] = i;
+        }
+        for (int i = 0, j = nchar; j <= r; i += 2, j++) {
+            freq[j] = freq[i] + freq[i + 1];
+            son[j] = i;
+            prnt[i] = prnt[i + 1] = j;
+        }
+        freq[t] = 0xFFFF;
+        prnt[r] = 0;
+    }
+
+    void rebuild()
+    {
+        int j = 0;
+        for (int i = 0; i < t; i++)
+            if (son[i] >= t) {
+                freq[j] = (freq[i] + 1) / 2;
+                son[j] = son[i];
+                j++;
+            }
+        for (int i = 0, k, jj = nchar; jj < t; i += 2, jj++) {
+            unsigned f = freq[jj] = freq[i] + freq[i + 1];
+            for (k = jj - 1; f < freq[k]; k--)
+                ;
+            k++;
+            memmove(&freq[k + 1], &freq[k], size_t(jj - k) * sizeof freq[0]);
+            freq[k] = f;
+            memmove(&son[k + 1], &son[k], size_t(jj - k) * sizeof son[0]);
+            son[k] = i;
+        }
+        for (int i = 0; i < t; i++) {
+            int k = son[i];
+            prnt[k] = i;
+            if (k < t) prnt[k + 1] = i;
+        }
+    }
+
+    void update(int c)
+    {
+        if (freq[r] == maxfreq) rebuild();
+        c = prnt[c + t];
+        do {
+            unsigned k = ++freq[c];
+            int l = c + 1;
+            if (k > freq[l]) {
+                while (k > freq[++l])
+                    ;
+                l--;
+                freq[c] = freq[l];
+                freq[l] = k;
+                int i = son[c];
+                prnt[i] = l;
+                if (i < t) prnt[i + 1] = l;
+                int j = son[l];
+                son[l] = i;
+                prnt[j] = c;
+                if (j < t) prnt[j + 1] = c;
+                son[c] = j;
+                c = l;
+            }
+        } while ((c = prnt[c]) != 0);
+    }
+
+    void put(unsigned bit)
+    {
+        bits = (bits << 1) | bit;
+        if (++nbits == 8) {
+            out += char(bits);
+            bits = nbits = 0;
+        }
+    }
+
+    // The path from the root to the leaf of c, then the tree learns c.
+    void literal(uint8_t c)
+    {
+        std::vector<unsigned> path;
+        for (int k = prnt[c + t]; k != r; k = prnt[k])
+            path.push_back(unsigned(k - son[prnt[k]]));
+        for (size_t i = path.size(); i-- > 0;)
+            put(path[i]);
+        update(c);
+    }
+
+  public:
+    // The advanced-compression form of a normal TeleDisk file.
+    std::string pack(const std::string &td0)
+    {
+        start();
+        std::string head = td0.substr(0, 12);
+        head[0] = 't';
+        head[1] = 'd';
+        uint16_t c = tdcrc(head, 10);
+        head[10] = char(c & 0xFF);
+        head[11] = char(c >> 8);
+        out.clear();
+        for (size_t i = 12; i < td0.size(); i++)
+            literal(uint8_t(td0[i]));
+        while (nbits != 0)
+            put(0);
+        return head + out;
+    }
+};
 
 // A good TeleDisk image of a labelled floppy with a few files, and its raw original.
 struct goodtd0 {
@@ -182,7 +315,7 @@ TEST(sandbox, the_decoder_holds_only_its_socket_and_the_lent_image_and_no_rights
     EXPECT_EQ(images, 1);
     // The limits it runs under.
     std::string limits = support::readfile("/proc/" + std::to_string(pid) + "/limits");
-    for (const char *row : {"Max cpu time              60", "Max file size             0",
+    for (const char *row : {"Max cpu time              60", "Max file size             67108864",
                             "Max open files            8"})
         EXPECT_NE(limits.find(row), std::string::npos) << row << "\n" << limits;
 #if !defined(__SANITIZE_ADDRESS__)
@@ -249,4 +382,32 @@ TEST(sandbox, a_stalled_decoder_is_ended_and_the_next_image_reads)
     EXPECT_NE(sandbox_pid(), first);
     EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), support::readfile(g.raw));
     close(img);
+}
+
+TEST(sandbox, an_advanced_compression_teledisk_image_unpacks_in_memory_and_reads)
+{
+    std::string dir = scratchdir("sandbox-tdlzh");
+    goodtd0 g = makegood(dir);
+    ASSERT_FALSE(g.td0.empty());
+    std::string packed = tdpacker().pack(support::readfile(g.td0));
+    std::string p = dir + "/packed.td0";
+    ASSERT_TRUE(support::writefile(p, packed));
+    int img = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(img, 0);
+    memdisk d;
+    ASSERT_EQ(sandbox_decode(img, &d), 0);
+    EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), support::readfile(g.raw));
+    close(img);
+    // Through the drive: the same files as the raw original, the file untouched.
+    mapdrives("A=" + g.raw);
+    std::vector<found> want = rootof();
+    mapdrives("A=" + p);
+    std::vector<found> got = rootof();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++)
+        EXPECT_EQ(got[i].name, want[i].name);
+    EXPECT_EQ(support::readfile(p), packed);
+    // The library's scratch file was a file in memory: none is left in the
+    // folders it would use.
+    EXPECT_EQ(fx::output("ls /tmp | grep -c '^libdsk' || true"), "0\n");
 }
