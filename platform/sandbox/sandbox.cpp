@@ -94,10 +94,11 @@ bool start()
 {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+    pid_t program = getpid();
     pid_t pid = fork();
     if (pid == 0) {
         close(sv[0]);
-        sb_child(sv[1]);
+        sb_child(sv[1], program);
     }
     close(sv[1]);
     if (pid < 0) {

@@ -245,10 +245,12 @@ const char *sb_fdname(int fd)
     return name;
 }
 
-void sb_child(int sock)
+void sb_child(int sock, pid_t program)
 {
     plainsignals();
+    // Gone with the program, even if it went before this line.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != program) _exit(1);
     rlim_t as = vmsize();
     if (sock != sb_sockfd && dup2(sock, sb_sockfd) < 0) _exit(1);
     close_range(sb_sockfd + 1, ~0u, 0);
