@@ -47,7 +47,7 @@ struct savefiles {
     FILE *(*createtemp)(const char *name, int *err);
     int (*commit)(FILE *fp, const char *name);
     int (*ready)(const char *name); // 0 when the medium is ready; may be null
-    bool ask; // without .BAK files, ask before overwriting (else overwrite)
+    bool ask;                       // without .BAK files, ask before overwriting (else overwrite)
 };
 
 // The DOS files of the drive map, with W's overwrite question.

@@ -123,7 +123,7 @@ static FILE *dostemp(const char *name, int *err)
 }
 
 const savefiles dosfiles = {dosexists, dos_unlink,  dos_fbackup, dos_rename,
-                                   dostemp,   dos_fcommit, dosready,    true};
+                            dostemp,   dos_fcommit, dosready,    true};
 
 // How the previous database was kept before the new one is written.
 enum oldkept { kept_none, kept_renamed, kept_copied };

@@ -209,8 +209,9 @@ int runadd(clictx &ctx)
         src.given = given;
         if (!addone(ctx, src)) {
             size_t left = tally.total - tally.done - 1;
-            if (left) climsg("%zu more source%s not read: the database is full", left,
-                             left == 1 ? "" : "s");
+            if (left)
+                climsg("%zu more source%s not read: the database is full", left,
+                       left == 1 ? "" : "s");
             break;
         }
     }
@@ -244,9 +245,7 @@ std::string namefromsource(const std::string &path)
 }
 
 const subcommand cmd_add = {
-    "add",
-    "Index disks into the database without a question, as A does: one disk per SOURCE",
-    addflagsof,
-    runadd,
+    "add",      "Index disks into the database without a question, as A does: one disk per SOURCE",
+    addflagsof, runadd,
     false,
 };

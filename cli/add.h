@@ -9,7 +9,7 @@ struct clictx;
 
 // One source of the run, as given, and the drive it is read from.
 struct addsource {
-    std::string given;  // the command-line word
+    std::string given;   // the command-line word
     std::string unnamed; // the name (CP437) a disk without a label takes, or ""
     int drive = -1;      // 0-based
     char root[4] = {};   // "X:\"

@@ -78,8 +78,8 @@ int opentarget(clictx &ctx, addtarget *t)
         return 2;
     }
     int err = 0;
-    FILE *fp = t->dosname ? dos_fopen(t->name.c_str(), "rb", &err)
-                          : host_fopenread(t->name.c_str(), &err);
+    FILE *fp =
+        t->dosname ? dos_fopen(t->name.c_str(), "rb", &err) : host_fopenread(t->name.c_str(), &err);
     t->existed = fp != nullptr;
     if (fp) return readinto(fp, *t);
     // A database that is not there yet is begun; one that is there but

@@ -7,8 +7,8 @@
 struct clictx;
 
 struct addtarget {
-    std::string name; // as given (or the default name)
-    std::string bak;  // the .BAK file beside it
+    std::string name;     // as given (or the default name)
+    std::string bak;      // the .BAK file beside it
     bool dosname = false; // name is a DOS name of the drive map, else a host path
     bool existed = false;
 };

@@ -7,12 +7,12 @@
 
 // What to do with one disk.
 struct batchdisk {
-    const char *root = nullptr;     // the drive's root, "A:\"
-    const char *spec = nullptr;     // its search specification, "A:\*.*"
-    const char *unnamed = nullptr;  // the name (upper case, at most 11 characters) of a
-                                    // disk without a label, or nullptr
-    bool replace = false;           // a disk of the same name is replaced, else skipped
-    bool dummy = false;             // the disk record and its ID record only
+    const char *root = nullptr;    // the drive's root, "A:\"
+    const char *spec = nullptr;    // its search specification, "A:\*.*"
+    const char *unnamed = nullptr; // the name (upper case, at most 11 characters) of a
+                                   // disk without a label, or nullptr
+    bool replace = false;          // a disk of the same name is replaced, else skipped
+    bool dummy = false;            // the disk record and its ID record only
 };
 
 // How it went.
@@ -30,9 +30,9 @@ enum class batchresult {
 
 struct batchoutcome {
     batchresult result = batchresult::failed;
-    char name[12] = {};  // the volume name used (blank-padded), once known
-    bool cut = false;    // a limit stopped the reading: the disk holds what fitted
-    int disk = -1;       // the disk's index once entered, else -1
+    char name[12] = {}; // the volume name used (blank-padded), once known
+    bool cut = false;   // a limit stopped the reading: the disk holds what fitted
+    int disk = -1;      // the disk's index once entered, else -1
 };
 
 // Reads the disk in b.root and enters it. Messages of the scan and the limits
