@@ -72,8 +72,8 @@ inline void writefiles(const std::string &dir)
 // routine, each line ended.
 inline std::string listing(int kind, const std::function<bool(unsigned)> &keep = nullptr)
 {
-    std::string path =
-        std::string(ZORV_BUILD_DIR) + "/test-tmp/listing-" + std::to_string(getpid()) + ".txt";
+    std::string path = std::string(ZORV_BUILD_DIR) + "/test-tmp/listing-" +
+                       std::to_string(getpid()) + ".txt";
     FILE *fp = fopen(path.c_str(), "wb");
     out.outdest = 'D';
     out.exporting = 0;
