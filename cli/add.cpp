@@ -40,6 +40,7 @@ struct addtally {
     unsigned long files = 0;
     int status = 0;
     bool progress = false; // a progress line may stand on standard error
+    int spare = -2;        // the letter every source but a drive is read from (-2: not chosen)
     const std::string *current = nullptr;
 };
 addtally tally;
@@ -116,7 +117,8 @@ bool mapsource(addsource &src)
         }
         src.unnamed = af.name.empty() ? "" : labelname(af.name);
     } else {
-        src.drive = drive_spare();
+        if (tally.spare == -2) tally.spare = drive_spare();
+        src.drive = tally.spare;
         if (src.drive < 0 || !drive_point(src.drive, src.given)) {
             climsg("%s: no free drive letter to read it from", src.given.c_str());
             return false;
