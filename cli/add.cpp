@@ -41,6 +41,7 @@ struct addtally {
     int status = 0;
     bool progress = false; // a progress line may stand on standard error
     int spare = -2;        // the letter every source but a drive is read from (-2: not chosen)
+    const char *stopped = nullptr; // why the sources left are not read
     const std::string *current = nullptr;
 };
 addtally tally;
@@ -158,12 +159,17 @@ bool report(const batchoutcome &o)
         sourcemsg("No volume name found: give one with --name");
         break;
     case batchresult::full:
+        tally.stopped = "the database is full";
+        tally.status = 2;
+        return false;
+    case batchresult::failed:
+        // As A ends the command: the memory ran out.
+        tally.stopped = "out of memory";
         tally.status = 2;
         return false;
     case batchresult::unreadable:
     case batchresult::baddrive:
     case batchresult::notreplaced:
-    case batchresult::failed:
         break;
     }
     tally.status = 2;
@@ -177,6 +183,7 @@ bool addone(clictx &ctx, addsource &src)
     showprogress();
     if (!mapsource(src)) {
         tally.status = 2;
+        tally.done++;
         return true;
     }
     batchdisk b;
@@ -210,10 +217,10 @@ int runadd(clictx &ctx)
         addsource src;
         src.given = given;
         if (!addone(ctx, src)) {
-            size_t left = tally.total - tally.done - 1;
+            size_t left = tally.total - tally.done;
+            clearprogress();
             if (left)
-                climsg("%zu more source%s not read: the database is full", left,
-                       left == 1 ? "" : "s");
+                climsg("%zu more source%s not read: %s", left, left == 1 ? "" : "s", tally.stopped);
             break;
         }
     }

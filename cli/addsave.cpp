@@ -9,6 +9,8 @@
 #include "cli/collection.h"
 #include "cli/context.h"
 #include "cli/setup.h"
+#include "console/readychk.h"
+#include "platform/dos/dosdisk.h"
 #include "platform/dos/dosfile.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/hostio.h"
@@ -19,6 +21,13 @@ namespace
 int hostready(const char *)
 {
     return 0;
+}
+
+// A database on a drive of the map: checked once, never the retry question.
+int dosready(const char *name)
+{
+    dos_diskreset();
+    return readyonce(name);
 }
 
 FILE *hosttemp(const char *path, int *err)
@@ -95,8 +104,13 @@ int closetarget(const addtarget &t, bool save)
 {
     int rc = 0;
     if (save) {
-        cat.dbname = zstrdup(t.name.c_str());
-        const savefiles &io = t.dosname ? dosfiles : hostfiles;
+        savefiles io = hostfiles;
+        if (t.dosname) {
+            // W's own files, without its questions.
+            io = dosfiles;
+            io.ready = dosready;
+            io.ask = false;
+        }
         rc = savecat(t.name.c_str(), t.bak.c_str(), io) == 0 ? 0 : 2;
     }
     catrelease();

@@ -43,8 +43,7 @@ zrun zorv(const std::string &dir, const std::string &args)
 
 // A 360K image dir/file labelled label (none when empty) with n files in
 // the root and one in \SUB\DEEP.
-std::string disk(const std::string &dir, const std::string &file, const std::string &label,
-                 int n)
+std::string disk(const std::string &dir, const std::string &file, const std::string &label, int n)
 {
     std::string img = fx::mkimage(dir, file, "360K");
     EXPECT_FALSE(img.empty());
@@ -131,8 +130,8 @@ TEST(zorv_add, mixed_images_give_the_database_A_builds_and_an_unreadable_one_is_
     std::string bad = dir + "/bad.img";
     dbfix::spill(bad, "not a disk at all\n");
     std::vector<std::string> sources = {m.images[0], bad, m.images[1], m.images[2]};
-    zrun r = zorv(cli, "add -q -c " + fx::q(menu + "/ZORVELIN.CNF") + " -d NEW.DIR" +
-                           words(sources));
+    zrun r =
+        zorv(cli, "add -q -c " + fx::q(menu + "/ZORVELIN.CNF") + " -d NEW.DIR" + words(sources));
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find(bad + ": DOS error"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("is disk properly inserted?"), std::string::npos) << r.err;
@@ -173,8 +172,7 @@ TEST(zorv_add, a_disk_already_in_is_skipped_or_replaced_with_its_comments)
 
     zrun skip = zorv(dir, "add -d W.DIR " + fx::q(img));
     EXPECT_EQ(skip.status, 0) << skip.err;
-    EXPECT_NE(skip.err.find("Volume WORK is already in the database, not added"),
-              std::string::npos)
+    EXPECT_NE(skip.err.find("Volume WORK is already in the database, not added"), std::string::npos)
         << skip.err;
     EXPECT_EQ(dbfix::slurp(db), before);
     EXPECT_FALSE(dbfix::exists(dir + "/W.BAK")); // nothing changed, nothing written
@@ -188,9 +186,8 @@ TEST(zorv_add, a_disk_already_in_is_skipped_or_replaced_with_its_comments)
     for (const auto &f : after.files)
         got.push_back(f.name + "." + f.ext + "=" + (f.hascomment ? f.comment : "-"));
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::string>{".ID=-", ".ID=-", ".ID=the work disk",
-                                             "BIG.DAT=deep", "F1.TXT=first", "F2.TXT=-",
-                                             "NEW.TXT=-"}));
+    EXPECT_EQ(got, (std::vector<std::string>{".ID=-", ".ID=-", ".ID=the work disk", "BIG.DAT=deep",
+                                             "F1.TXT=first", "F2.TXT=-", "NEW.TXT=-"}));
 }
 
 TEST(zorv_add, dry_run_and_a_full_database_leave_the_file_as_it_was)
@@ -234,9 +231,12 @@ TEST(zorv_add, dry_run_and_a_full_database_leave_the_file_as_it_was)
     ASSERT_EQ(fx::run("mkdir -p " + fx::q(low)), 0);
     ASSERT_TRUE(e2e_settings(low, {}, {{e2e_maxfiles_word, 13}}));
     std::string atlimit = dbfix::slurp(dir + "/S.DIR");
-    zrun more = zorv(dir, "add -c low/ZORVELIN.CNF -d S.DIR " + fx::q(disk(dir, "d.img", "DELTA", 1)));
+    std::string d = disk(dir, "d.img", "DELTA", 1);
+    zrun more = zorv(dir, "add -c low/ZORVELIN.CNF -d S.DIR " + fx::q(d) + " " + fx::q(small));
     EXPECT_EQ(more.status, 2);
     EXPECT_NE(more.err.find("d.img: Reached limit of 13 files"), std::string::npos) << more.err;
+    EXPECT_NE(more.err.find("1 more source not read: the database is full"), std::string::npos)
+        << more.err;
     EXPECT_EQ(dbfix::slurp(dir + "/S.DIR"), atlimit);
     EXPECT_EQ(dbfix::slurp(dir + "/S.BAK"), one);
 }
