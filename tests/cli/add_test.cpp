@@ -277,3 +277,27 @@ TEST(zorv_add, the_name_from_a_file_is_cut_and_upper_cased_as_typed)
     for (auto [path, want] : cases)
         EXPECT_EQ(namefromsource(path), want) << path;
 }
+
+TEST(zorv_add, progress_stands_on_a_terminal_only_and_quiet_silences_it)
+{
+    std::string dir = scratchdir("cli-add-progress");
+    std::string a = disk(dir, "a.img", "ALPHA", 2), b = disk(dir, "b.img", "BETA", 3);
+    // script(1) gives the run a terminal and keeps what it wrote there.
+    auto onterminal = [&](const std::string &flags, const std::string &db) {
+        std::string cmd = "env -u ZORVDIR -u ZORVCNF -u ZORVDRIVES " + std::string(ZORV_CLI) +
+                          " add " + flags + " -d " + db + " " + a + " " + b;
+        EXPECT_EQ(fx::run("cd " + fx::q(dir) + " && script -qec " + fx::q(cmd) +
+                          " typescript.txt </dev/null >/dev/null"),
+                  0);
+        return dbfix::slurp(dir + "/typescript.txt");
+    };
+    std::string shown = onterminal("", "P1.DIR");
+    EXPECT_NE(shown.find("0/2 disks, 0 files  " + a), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1/2 disks, 4 files  " + b), std::string::npos) << shown;
+    EXPECT_EQ(onterminal("-q", "P2.DIR").find("disks,"), std::string::npos);
+    // Not a terminal: messages only.
+    zrun piped = zorv(dir, "add -d P3.DIR " + fx::q(a) + " " + fx::q(a));
+    EXPECT_EQ(piped.err, "zorv: " + a +
+                             ": Volume ALPHA is already in the database, not added "
+                             "(--replace replaces it)\n");
+}
