@@ -138,7 +138,7 @@ static int keepold(const char *name, const char *bak, const savefiles &io, oldke
     if (cat.makebak) {
         if (io.exists(bak)) {
             if (io.unlink(bak) != 0) {
-                hitkey("Unable to erase old .BAK file, new file not saved", 0);
+                hitkey("Unable to erase old .BAK file, new file not saved", hk_plain);
                 return 1;
             }
             putline("Erasing old .BAK file", 1);
@@ -147,7 +147,7 @@ static int keepold(const char *name, const char *bak, const savefiles &io, oldke
         if (io.backup(name, bak, &copied) != 0) {
             snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved", name,
                      bak);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         *kept = copied ? kept_copied : kept_renamed;
@@ -172,7 +172,7 @@ static void putback(const char *name, const char *bak, const savefiles &io, oldk
     if (kept == kept_copied) io.unlink(bak);
     if (kept != kept_renamed || io.rename(bak, name) == 0) return;
     snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s", bak, name);
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
 }
 
 // Writes the catalogue beside name and puts it in its place; when that
@@ -182,7 +182,7 @@ static int writeout(const char *name, const char *bak, const savefiles &io, oldk
     FILE *fp = io.createtemp(name, nullptr);
     if (!fp) {
         snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", name);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         putback(name, bak, io, kept);
         return 1;
     }
@@ -191,12 +191,12 @@ static int writeout(const char *name, const char *bak, const savefiles &io, oldk
     synccur(1);
     if (writedb(fp) != 0) {
         dos_fdiscard(fp);
-        hitkey("Error writing file", 0);
+        hitkey("Error writing file", hk_plain);
         putback(name, bak, io, kept);
         return 1;
     }
     if (io.commit(fp, name) != 0) {
-        hitkey("Error closing file", 0);
+        hitkey("Error closing file", hk_plain);
         putback(name, bak, io, kept);
         return 1;
     }
@@ -209,7 +209,7 @@ static int writeout(const char *name, const char *bak, const savefiles &io, oldk
 int savecat(const char *name, const char *bak, const savefiles &io)
 {
     if (cat.makebak && strcmp(bak, name) == 0) {
-        hitkey("You don't really want to use .BAK as the file extension do you?", 0);
+        hitkey("You don't really want to use .BAK as the file extension do you?", hk_plain);
         return 1;
     }
     oldkept kept = kept_none;

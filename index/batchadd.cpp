@@ -58,7 +58,7 @@ batchoutcome batchadd(const batchdisk &b)
     dosfree f = dos_getfree(b.root[0] & 0x1F);
     if (f.ax == 0xFFFF) {
         snprintf(msgbuf, msgbufsize, "Invalid indexing drive mode letter %c:", b.root[0]);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         return out.result = batchresult::baddrive, out;
     }
     bool keep = scan.nopause;

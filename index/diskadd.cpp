@@ -101,7 +101,7 @@ step onedisk(int dummy, int display)
     dosfree f = dos_getfree(root()[0] & 0x1F);
     if (f.ax == 0xFFFF) {
         snprintf(msgbuf, msgbufsize, "Invalid indexing drive mode letter %c:", root()[0]);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         return step::done;
     }
     volname v;
@@ -135,7 +135,9 @@ step onedisk(int dummy, int display)
 
 void diskadd(int dummy, int display)
 {
-    if (dummy) hitkey("Making dummy entries into database (file names not entered)", 6);
+    if (dummy)
+        hitkey("Making dummy entries into database (file names not entered)",
+               hk_nobell | hk_nowait);
     scan.curdrive = 0;
     while (onedisk(dummy, display) != step::done) {
     }

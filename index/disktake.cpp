@@ -90,7 +90,7 @@ void notreplaced(const char *name, uint16_t firstnf, uint16_t firstns)
 {
     withdraw(firstnf, firstns);
     snprintf(msgbuf, msgbufsize, "Volume %s not replaced, database full", name);
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
 }
 
 // Replaces disk old by the one just entered. Returns 1 when the command must end.
@@ -100,7 +100,7 @@ int replace(int old, uint16_t firstnf)
     char name[12];
     memcpy(name, cat.disktab[old].name, 12);
     if (rmdisk(name, "replaced"))
-        hitkey("Internal error, unable to remove old disk from database", 0);
+        hitkey("Internal error, unable to remove old disk from database", hk_plain);
     return 0;
 }
 
@@ -114,7 +114,7 @@ int catfull()
         snprintf(msgbuf, msgbufsize, "Reached limit of %d disks", cat.maxdisks);
     else
         return 0;
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
     return 1;
 }
 
@@ -146,5 +146,5 @@ void corewarning()
     if (coreleft() >= 4096) return;
     snprintf(msgbuf, msgbufsize, "Warning, only %lu bytes of core left",
              static_cast<unsigned long>(coreleft()));
-    hitkey(msgbuf, 6);
+    hitkey(msgbuf, hk_nobell | hk_nowait);
 }

@@ -17,6 +17,7 @@
 #include "tests/harness/e2e.h"
 #include "tests/harness/session.h"
 #include "tests/support/catalogue.h"
+#include "tests/support/files.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ zrun zorv(const std::string &dir, const std::string &args)
                       "ZORVCLOCK='1990-06-03 08:00:00' " +
                       fx::q(ZORV_CLI) + " " + args + " </dev/null >/dev/null 2>" + fx::q(errfile);
     r.status = fx::run(cmd);
-    r.err = dbfix::slurp(errfile);
+    r.err = support::readfile(errfile);
     return r;
 }
 
@@ -96,7 +97,7 @@ std::string menuadd(const std::string &dir, const std::vector<std::string> &imag
     tmux_keys(t, {"w", "Enter"});
     EXPECT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
     e2e_quit(t);
-    return dbfix::slurp(dir + "/ZORVELIN.DIR");
+    return support::readfile(dir + "/ZORVELIN.DIR");
 }
 
 std::string words(const std::vector<std::string> &paths)
@@ -111,7 +112,7 @@ std::string words(const std::vector<std::string> &paths)
 catfix::snapshot readback(const std::string &path)
 {
     catfix::fresh(2000, 200, 50);
-    EXPECT_EQ(dbfix::read(dbfix::slurp(path)), 0);
+    EXPECT_EQ(dbfix::read(support::readfile(path)), 0);
     return catfix::take();
 }
 
@@ -128,7 +129,7 @@ TEST(zorv_add, mixed_images_give_the_database_A_builds_and_an_unreadable_one_is_
     ASSERT_GT(want.size(), 100u);
 
     std::string bad = dir + "/bad.img";
-    dbfix::spill(bad, "not a disk at all\n");
+    support::writefile(bad, "not a disk at all\n");
     std::vector<std::string> sources = {m.images[0], bad, m.images[1], m.images[2]};
     zrun r =
         zorv(cli, "add -q -c " + fx::q(menu + "/ZORVELIN.CNF") + " -d NEW.DIR" + words(sources));
@@ -136,8 +137,8 @@ TEST(zorv_add, mixed_images_give_the_database_A_builds_and_an_unreadable_one_is_
     EXPECT_NE(r.err.find(bad + ": DOS error"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("is disk properly inserted?"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("one.img"), std::string::npos) << r.err;
-    EXPECT_EQ(dbfix::slurp(cli + "/NEW.DIR"), want);
-    EXPECT_FALSE(dbfix::exists(cli + "/NEW.BAK")); // there was no database before
+    EXPECT_EQ(support::readfile(cli + "/NEW.DIR"), want);
+    EXPECT_FALSE(support::fileexists(cli + "/NEW.BAK")); // there was no database before
 }
 
 TEST(zorv_add, a_disk_already_in_is_skipped_or_replaced_with_its_comments)
@@ -151,7 +152,7 @@ TEST(zorv_add, a_disk_already_in_is_skipped_or_replaced_with_its_comments)
     catfix::snapshot s = readback(db);
     ASSERT_EQ(s.disks.size(), 1u);
     catfix::fresh(2000, 200, 50);
-    ASSERT_EQ(dbfix::read(dbfix::slurp(db)), 0);
+    ASSERT_EQ(dbfix::read(support::readfile(db)), 0);
     int commented = 0;
     for (unsigned i = 0; i < cat.nf; i++) {
         filerec &f = cat.filetab[i];
@@ -163,8 +164,8 @@ TEST(zorv_add, a_disk_already_in_is_skipped_or_replaced_with_its_comments)
         if (c) f.comment = zstrdup(c), commented++;
     }
     ASSERT_EQ(commented, 3);
-    dbfix::spill(db, dbfix::written());
-    std::string before = dbfix::slurp(db);
+    support::writefile(db, dbfix::written());
+    std::string before = support::readfile(db);
 
     // Changed on the disk: F0.TXT gone, NEW.TXT there.
     ASSERT_EQ(fx::run("mdel -i " + fx::q(img) + " ::F0.TXT"), 0);
@@ -174,12 +175,12 @@ TEST(zorv_add, a_disk_already_in_is_skipped_or_replaced_with_its_comments)
     EXPECT_EQ(skip.status, 0) << skip.err;
     EXPECT_NE(skip.err.find("Volume WORK is already in the database, not added"), std::string::npos)
         << skip.err;
-    EXPECT_EQ(dbfix::slurp(db), before);
-    EXPECT_FALSE(dbfix::exists(dir + "/W.BAK")); // nothing changed, nothing written
+    EXPECT_EQ(support::readfile(db), before);
+    EXPECT_FALSE(support::fileexists(dir + "/W.BAK")); // nothing changed, nothing written
 
     zrun rep = zorv(dir, "add --replace -d W.DIR " + fx::q(img));
     EXPECT_EQ(rep.status, 0) << rep.err;
-    EXPECT_EQ(dbfix::slurp(dir + "/W.BAK"), before); // W's .BAK rule
+    EXPECT_EQ(support::readfile(dir + "/W.BAK"), before); // W's .BAK rule
     catfix::snapshot after = readback(db);
     ASSERT_EQ(after.disks.size(), 1u);
     std::vector<std::string> got;
@@ -197,14 +198,14 @@ TEST(zorv_add, dry_run_and_a_full_database_leave_the_file_as_it_was)
     std::string c = disk(dir, "c.img", "GAMMA", 3);
     ASSERT_TRUE(e2e_settings(dir, {}, {{e2e_maxfiles_word, 14}}));
     ASSERT_EQ(zorv(dir, "add -c ZORVELIN.CNF -d S.DIR " + fx::q(a)).status, 0);
-    std::string one = dbfix::slurp(dir + "/S.DIR");
+    std::string one = support::readfile(dir + "/S.DIR");
     ASSERT_EQ(readback(dir + "/S.DIR").files.size(), 7u); // ID, 3 files, 2 dirs, BIG.DAT
 
     std::string small = disk(dir, "e.img", "EPSILON", 1);
     zrun dry = zorv(dir, "add --dry-run -c ZORVELIN.CNF -d S.DIR " + fx::q(small));
     EXPECT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(dbfix::slurp(dir + "/S.DIR"), one);
-    EXPECT_FALSE(dbfix::exists(dir + "/S.BAK"));
+    EXPECT_EQ(support::readfile(dir + "/S.DIR"), one);
+    EXPECT_FALSE(support::fileexists(dir + "/S.BAK"));
 
     // BETA's reading meets the limit of 14 files and keeps what fitted (the
     // record that would fill the table is withdrawn); GAMMA is entered as A
@@ -223,22 +224,22 @@ TEST(zorv_add, dry_run_and_a_full_database_leave_the_file_as_it_was)
     EXPECT_EQ(s.disks[1].name, "BETA       ");
     EXPECT_EQ(s.disks[2].files, 0);
     EXPECT_EQ(s.files.size(), 13u);
-    EXPECT_EQ(dbfix::slurp(dir + "/S.BAK"), one);
+    EXPECT_EQ(support::readfile(dir + "/S.BAK"), one);
 
     // With a limit of 13 files the database is at its limit: nothing goes
     // in and nothing is written.
     std::string low = dir + "/low";
     ASSERT_EQ(fx::run("mkdir -p " + fx::q(low)), 0);
     ASSERT_TRUE(e2e_settings(low, {}, {{e2e_maxfiles_word, 13}}));
-    std::string atlimit = dbfix::slurp(dir + "/S.DIR");
+    std::string atlimit = support::readfile(dir + "/S.DIR");
     std::string d = disk(dir, "d.img", "DELTA", 1);
     zrun more = zorv(dir, "add -c low/ZORVELIN.CNF -d S.DIR " + fx::q(d) + " " + fx::q(small));
     EXPECT_EQ(more.status, 2);
     EXPECT_NE(more.err.find("d.img: Reached limit of 13 files"), std::string::npos) << more.err;
     EXPECT_NE(more.err.find("1 more source not read: the database is full"), std::string::npos)
         << more.err;
-    EXPECT_EQ(dbfix::slurp(dir + "/S.DIR"), atlimit);
-    EXPECT_EQ(dbfix::slurp(dir + "/S.BAK"), one);
+    EXPECT_EQ(support::readfile(dir + "/S.DIR"), atlimit);
+    EXPECT_EQ(support::readfile(dir + "/S.BAK"), one);
 }
 
 TEST(zorv_add, an_unlabelled_disk_is_named_from_its_file_or_from_name)
@@ -289,7 +290,7 @@ TEST(zorv_add, progress_stands_on_a_terminal_only_and_quiet_silences_it)
         EXPECT_EQ(fx::run("cd " + fx::q(dir) + " && script -qec " + fx::q(cmd) +
                           " typescript.txt </dev/null >/dev/null"),
                   0);
-        return dbfix::slurp(dir + "/typescript.txt");
+        return support::readfile(dir + "/typescript.txt");
     };
     std::string shown = onterminal("", "P1.DIR");
     EXPECT_NE(shown.find("0/2 disks, 0 files  " + a), std::string::npos) << shown;

@@ -84,7 +84,6 @@ inline std::string listing(int kind, const std::function<bool(unsigned)> &keep =
     out.pagelen = unlimited;
     out.curmargin = 0;
     out.pagewidth = static_cast<uint16_t>(cfg.prwidth);
-    out.stream = nullptr;
     scr.outfp = fp;
     lst.kind = kind;
     lst.page = 1;
