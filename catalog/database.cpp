@@ -121,8 +121,13 @@ rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
 {
     f->comment = f->category = nullptr;
     *named = false;
-    unsigned char b[25];
-    if (!dbread(in, b, sizeof b)) return rdstat::readerr;
+    // The fixed part where it stands in the block, or copied out of two.
+    unsigned char part[25];
+    const unsigned char *b = dbtake(in, sizeof part);
+    if (!b) {
+        if (!dbread(in, part, sizeof part)) return rdstat::readerr;
+        b = part;
+    }
     *named = true;
     memcpy(f->name, b, 9);
     f->name[8] = '\0';
@@ -245,16 +250,15 @@ rdstat readbody(dbcursor *in, char *line, loadpos *pos)
 
 } // namespace
 
-int readdb(FILE *fp, const char *name)
+// The load itself, from the cursor's stream or bytes.
+static int readfrom(dbcursor *cur, const char *name)
 {
     char line[strroom + 1];
     loadpos pos;
     bool refused = false;
-    dbcursor cur;
-    cur.fp = fp;
-    rdstat st = readhead(&cur, name, line, &pos, &refused);
-    if (st == rdstat::ok && !refused) st = readbody(&cur, line, &pos);
-    dbrelease(&cur);
+    rdstat st = readhead(cur, name, line, &pos, &refused);
+    if (st == rdstat::ok && !refused) st = readbody(cur, line, &pos);
+    dbrelease(cur);
     if (st == rdstat::ok && !refused) return 0;
     if (st == rdstat::readerr)
         readerror(&pos);
@@ -262,6 +266,20 @@ int readdb(FILE *fp, const char *name)
         hitkey("Out of core in routine getzor, quit and restart recommended", hk_plain);
     cleanup(&pos);
     return 1;
+}
+
+int readdb(FILE *fp, const char *name)
+{
+    dbcursor cur;
+    cur.fp = fp;
+    return readfrom(&cur, name);
+}
+
+int readdbbytes(const void *bytes, size_t n, const char *name)
+{
+    dbcursor cur;
+    dbfrommemory(&cur, bytes, n);
+    return readfrom(&cur, name);
 }
 
 // The file name step: completes dbname from ZORVDIR and the default and,

@@ -6,6 +6,7 @@
 
 int dbfill(dbcursor *c)
 {
+    if (!c->fp) return EOF; // bytes in memory: there are no more
     c->at = 0;
     c->len = fread(c->blk, 1, dbblock, c->fp);
     if (c->len == 0) return EOF;
@@ -20,7 +21,7 @@ bool dbreadslow(dbcursor *c, void *dst, size_t n)
         size_t k = c->len - c->at;
         if (k == 0) return false;
         if (k > n) k = n;
-        memcpy(out, c->blk + c->at, k);
+        memcpy(out, c->data + c->at, k);
         c->at += k;
         out += k;
         n -= k;
@@ -31,7 +32,7 @@ bool dbreadslow(dbcursor *c, void *dst, size_t n)
 void dbrelease(dbcursor *c)
 {
     size_t left = c->len - c->at;
-    if (left > 0) fseek(c->fp, -static_cast<long>(left), SEEK_CUR);
+    if (left > 0 && c->fp) fseek(c->fp, -static_cast<long>(left), SEEK_CUR);
     c->at = c->len = 0;
 }
 
@@ -57,7 +58,7 @@ char *dbreadstr(char *buf, int room, dbcursor *c)
     // before the block does is whole even when its room reaches past it.)
     if (room <= 0) return takeline(buf, room, [c] { return dbgetc(c); });
     size_t avail = c->len - c->at, want = static_cast<size_t>(room);
-    const unsigned char *p = c->blk + c->at;
+    const unsigned char *p = c->data + c->at;
     const void *lf = memchr(p, '\n', want < avail ? want : avail);
     if (!lf && want > avail) return takeline(buf, room, [c] { return dbgetc(c); });
     size_t n = lf ? static_cast<size_t>(static_cast<const unsigned char *>(lf) - p) : want;
