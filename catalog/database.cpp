@@ -53,10 +53,29 @@ bool readword(dbcursor *in, uint16_t *w)
     return *w != 0xFFFF;
 }
 
-// Reads a line into an owned copy; nullptr in *out for none read.
+// Reads a line into an owned copy; nullptr in *out for none read. The copy
+// ends at the first NUL the kept line holds, as a copy of the line read
+// into a buffer would.
 rdstat readcopy(dbcursor *in, char *line, char **out)
 {
     *out = nullptr;
+    size_t kept;
+    if (const unsigned char *p = dbtakeline(in, strroom, &kept)) {
+        // Whole in the cursor: copied once, straight into its own block.
+        // NUL and 0x80 (a NUL once bit 7 goes) are rare: two quick scans.
+        size_t n = kept;
+        if (memchr(p, 0, kept) || memchr(p, 0x80, kept)) {
+            n = 0;
+            while (n < kept && (p[n] & 0x7F) != 0)
+                n++;
+        }
+        char *t = static_cast<char *>(zmalloc(n + 1));
+        if (!t) return rdstat::nocore;
+        dbkeepbytes(t, p, n);
+        t[n] = '\0';
+        *out = t;
+        return rdstat::ok;
+    }
     if (!dbreadstr(line, strroom, in)) return rdstat::readerr;
     *out = zstrdup(line);
     return *out ? rdstat::ok : rdstat::nocore;

@@ -87,3 +87,13 @@ template <class Next> char *takeline(char *buf, int room, Next next)
 
 // readstr over the cursor.
 char *dbreadstr(char *buf, int room, dbcursor *c);
+
+// The next line of room bytes as dbreadstr reads it, where it stands in the
+// cursor: its first byte, with *kept the bytes dbreadstr keeps (taken as they
+// are, before dbkeepbytes), and the cursor past the line. nullptr, nothing
+// taken, when the line runs past what the cursor holds.
+const unsigned char *dbtakeline(dbcursor *c, int room, size_t *kept);
+
+// Copies n bytes of a line as readstr keeps them: bit 7 cleared, a byte
+// that would then be a line feed kept as a blank.
+void dbkeepbytes(char *dst, const unsigned char *src, size_t n);
