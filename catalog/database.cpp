@@ -126,21 +126,27 @@ rdstat readtext(dbcursor *in, char *line, char **out)
     return readcopy(in, line, out);
 }
 
+// The table sizes the indices of a file record are checked against.
+struct tablecounts {
+    unsigned nv, ns, nf;
+};
+
 // The stored indices must point into the tables, or the file is refused.
-bool indicesok(const filerec *f)
+bool indicesok(const filerec *f, const tablecounts &n)
 {
     unsigned d = f->disk & ~unsigned(arcmember);
-    if (d >= cat.nv) return false;
-    return (f->disk & arcmember) ? f->sub < cat.nf : f->sub < cat.ns;
+    if (d >= n.nv) return false;
+    return (f->disk & arcmember) ? f->sub < n.nf : f->sub < n.ns;
 }
 
 // One file record; *named tells whether its fixed part (name, extension,
 // indices) came from this file, so a failure can name it.
-rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
+rdstat readfile(dbcursor *in, char *line, filerec *f, const tablecounts &n, bool v1, bool *named)
 {
     f->comment = f->category = nullptr;
     *named = false;
-    // The fixed part where it stands in the block, or copied out of two.
+    // The fixed part where it stands in the block (with the two markers
+    // after it, when they are there), or copied out of two blocks.
     unsigned char part[25];
     const unsigned char *b = dbtake(in, sizeof part);
     if (!b) {
@@ -157,7 +163,12 @@ rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
     f->size = dword(b + 17);
     f->disk = word(b + 21);
     f->sub = word(b + 23);
-    if (!indicesok(f)) return rdstat::readerr;
+    if (!indicesok(f, n)) return rdstat::readerr;
+    // Most records have neither text: two blanks, taken at once.
+    if (!v1 && b != part && in->len - in->at >= 2 && b[25] == ' ' && b[26] == ' ') {
+        in->at += 2;
+        return rdstat::ok;
+    }
     rdstat st = readtext(in, line, &f->comment);
     if (st == rdstat::ok && !v1) st = readtext(in, line, &f->category);
     return st;
@@ -165,9 +176,11 @@ rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
 
 rdstat readfiles(dbcursor *in, char *line, loadpos *pos)
 {
-    for (unsigned i = 0; i < cat.nf; i++) {
+    const tablecounts n{cat.nv, cat.ns, cat.nf};
+    filerec *tab = cat.filetab;
+    for (unsigned i = 0; i < n.nf; i++) {
         pos->file = static_cast<int>(i);
-        rdstat st = readfile(in, line, &cat.filetab[i], pos->v1, &pos->badnamed);
+        rdstat st = readfile(in, line, &tab[i], n, pos->v1, &pos->badnamed);
         if (st != rdstat::ok) return st;
     }
     return rdstat::ok;
