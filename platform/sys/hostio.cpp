@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,7 +209,12 @@ FILE *hostopen(int which, int conv)
         cookie_io_functions_t fns{};
         fns.write = hostwrite;
         s.fp = fopencookie(&s, "w", fns);
-        if (s.fp) setvbuf(s.fp, nullptr, which == 0 ? _IOFBF : _IOLBF, 1 << 16);
+        if (s.fp) {
+            setvbuf(s.fp, nullptr, which == 0 ? _IOFBF : _IOLBF, 1 << 16);
+            // Used from the program's one thread: no lock per call (a listing
+            // writes a few pieces per line).
+            __fsetlocking(s.fp, FSETLOCKING_BYCALLER);
+        }
     }
     return s.fp;
 }
