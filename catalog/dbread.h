@@ -12,9 +12,9 @@ constexpr size_t dbblock = 2048;
 // no stream, the bytes of a whole file in memory.
 struct dbcursor {
     FILE *fp = nullptr;
-    size_t at = 0;                    // next byte of data to give
-    size_t len = 0;                   // bytes in data
-    const unsigned char *data = blk;  // blk, or the bytes in memory
+    size_t at = 0;                   // next byte of data to give
+    size_t len = 0;                  // bytes in data
+    const unsigned char *data = blk; // blk, or the bytes in memory
     unsigned char blk[dbblock];
 };
 

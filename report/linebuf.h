@@ -18,7 +18,8 @@ linebuf linestart();
 // Appends n bytes of s and then pad blanks (or fill), cut at the buffer's end;
 // the line stays terminated. (Byte loops: the pieces are a few bytes long,
 // shorter than a call into the C library's copy takes to set up.)
-[[gnu::always_inline]] inline void linebytes(linebuf &b, const char *s, int n, int pad, char fill = ' ')
+[[gnu::always_inline]] inline void linebytes(linebuf &b, const char *s, int n, int pad,
+                                             char fill = ' ')
 {
     int room = msgbufsize - 1 - b.len;
     if (n > room) n = room;
