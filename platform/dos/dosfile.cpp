@@ -243,13 +243,9 @@ int dos_fbackup(const char *name, const char *bak, bool *copied)
     return rc;
 }
 
-FILE *dos_fcreatetemp(const char *name, int *err)
+// The temporary file beside target (a host path with its links resolved).
+static FILE *createtemp(const std::string &target, int *err)
 {
-    int dummy;
-    if (!err) err = &dummy;
-    std::string target;
-    int rc = replacetarget(name, &target);
-    if (rc != 0) return *err = rc, nullptr;
     std::string dir = target.substr(0, target.rfind('/') + 1);
     std::string tmp = dir + ".zorvtmp-XXXXXX";
     int fd = mkstemp(tmp.data());
@@ -268,7 +264,37 @@ FILE *dos_fcreatetemp(const char *name, int *err)
     return fp;
 }
 
-int dos_fcommit(FILE *fp, const char *name)
+// The host file a host path names for the safe replacement: 0 or a DOS error.
+static int hosttarget(const char *path, std::string *target)
+{
+    if (!linktarget(path, target)) return dos_errno(errno);
+    struct stat st;
+    return stat(target->c_str(), &st) != 0 || S_ISREG(st.st_mode) ? 0 : doserr_access;
+}
+
+FILE *dos_fcreatetemp(const char *name, int *err)
+{
+    int dummy;
+    if (!err) err = &dummy;
+    std::string target;
+    int rc = replacetarget(name, &target);
+    if (rc != 0) return *err = rc, nullptr;
+    return createtemp(target, err);
+}
+
+FILE *host_fcreatetemp(const char *path, int *err)
+{
+    int dummy;
+    if (!err) err = &dummy;
+    std::string target;
+    int rc = hosttarget(path, &target);
+    if (rc != 0) return *err = rc, nullptr;
+    return createtemp(target, err);
+}
+
+// Flushes, closes and renames the temporary file over the target resolve()
+// gives: 0 or a DOS error (the temporary file is gone either way).
+template <class Resolve> static int commit(FILE *fp, Resolve resolve)
 {
     int i = tempindex(fp);
     if (i < 0) return doserr_access;
@@ -277,11 +303,21 @@ int dos_fcommit(FILE *fp, const char *name)
     bool ok = fflush(fp) == 0 && !ferror(fp) && fsync(t.fd) == 0;
     ok = (fclose(fp) == 0) && ok;
     std::string target;
-    int rc = ok ? replacetarget(name, &target) : doserr_writefault;
+    int rc = ok ? resolve(&target) : doserr_writefault;
     if (rc == 0 && ::rename(t.path.c_str(), target.c_str()) != 0) rc = dos_errno(errno);
     if (rc != 0) unlink(t.path.c_str());
     tempreg_remove(t.path.c_str());
     return rc;
+}
+
+int dos_fcommit(FILE *fp, const char *name)
+{
+    return commit(fp, [name](std::string *target) { return replacetarget(name, target); });
+}
+
+int host_fcommit(FILE *fp, const char *path)
+{
+    return commit(fp, [path](std::string *target) { return hosttarget(path, target); });
 }
 
 int dos_fdiscard(FILE *fp)

@@ -29,6 +29,10 @@ int dos_fbackup(const char *name, const char *bak, bool *copied);
 FILE *dos_fcreatetemp(const char *name, int *err = nullptr);
 int dos_fcommit(FILE *fp, const char *name);
 int dos_fdiscard(FILE *fp);
+// The same for a host path (UTF-8, any length), outside the drive map;
+// dos_fdiscard drops either kind.
+FILE *host_fcreatetemp(const char *path, int *err = nullptr);
+int host_fcommit(FILE *fp, const char *path);
 
 // Test hook: after `bytes` more bytes, every write to a file opened for
 // writing fails (negative: never, the default).
