@@ -50,6 +50,35 @@ uint16_t room(uint16_t count, uint16_t limit)
     return r ? r : 1;
 }
 
+// The tables of a database let go, kept for the next one to be read into
+// (a run over the collection one database at a time allocates them once).
+struct sparetables {
+    catalogue c;
+    uint16_t room[3] = {};
+    bool kept = false;
+};
+sparetables spare;
+
+// Tables with room for the counts: the spare ones when they are big enough,
+// else new ones. Returns 0, or 1 when there was no memory.
+int tablesfor(uint16_t files, uint16_t subs, uint16_t disks, uint16_t *room3)
+{
+    if (spare.kept && spare.room[0] >= files && spare.room[1] >= subs && spare.room[2] >= disks) {
+        cat = spare.c;
+        cat.nv = cat.nf = cat.ns = 0;
+        for (int k = 0; k < 3; k++)
+            room3[k] = spare.room[k];
+        spare.kept = false;
+        return 0;
+    }
+    if (catalloc(files, subs, disks) != 0) return 1;
+    freecat();
+    room3[0] = files;
+    room3[1] = subs;
+    room3[2] = disks;
+    return 0;
+}
+
 } // namespace
 
 int finddbs(clictx &ctx)
@@ -109,15 +138,14 @@ int loaddb(clictx &ctx, size_t k)
     catalogue saved = cat;
     cat = catalogue{};
     int rc = 2;
-    if (catalloc(room(nf, saved.maxfiles), room(ns, saved.maxsubdirs), room(nv, saved.maxdisks)) !=
-        0) {
+    if (tablesfor(room(nf, saved.maxfiles), room(ns, saved.maxsubdirs), room(nv, saved.maxdisks),
+                  e.room) != 0) {
         climsg("%s: out of memory", e.name.c_str());
     } else {
         // The limits are the configured ones, whatever room was made.
         cat.maxfiles = saved.maxfiles;
         cat.maxsubdirs = saved.maxsubdirs;
         cat.maxdisks = saved.maxdisks;
-        freecat();
         if (readdb(fp, e.name.c_str()) == 0) {
             rc = 0;
             e.c = cat;
@@ -137,10 +165,29 @@ void freedb(clictx &ctx, size_t k)
     if (!e.loaded) return;
     catalogue saved = cat;
     cat = e.c;
-    catrelease();
+    if (!spare.kept) {
+        // Its texts go; its tables wait for the next database.
+        freecat();
+        spare.c = cat;
+        for (int j = 0; j < 3; j++)
+            spare.room[j] = e.room[j];
+        spare.kept = true;
+    } else {
+        catrelease();
+    }
     cat = saved;
     e.c = catalogue{};
     e.loaded = false;
+}
+
+void freespare()
+{
+    if (!spare.kept) return;
+    catalogue saved = cat;
+    cat = spare.c;
+    catrelease();
+    cat = saved;
+    spare.kept = false;
 }
 
 void usedb(const clictx &ctx, size_t k)

@@ -15,6 +15,14 @@ struct recref {
     uint16_t db; // index in ctx.dbs
 };
 
+// A record of the collection with a copy of its file record beside it: what
+// a sort of the whole collection moves and compares, so that comparing two
+// records reads the list itself rather than a hundred tables at random.
+struct sortrec {
+    filerec f;
+    recref r;
+};
+
 // The databases the flags name: each -d FILE, every *.DIR file (any case)
 // of a -d FOLDER, or without -d the one the menu program would load
 // (ZORVDIR, else ZORVELIN.DIR). Returns 0, or 2 after saying what is wrong.
@@ -25,8 +33,10 @@ int finddbs(clictx &ctx);
 // 2 when it cannot be read.
 int loaddb(clictx &ctx, size_t k);
 
-// Releases database k's catalogue.
+// Releases database k's catalogue (its tables are kept for the next
+// database to be read, until freespare).
 void freedb(clictx &ctx, size_t k);
+void freespare();
 
 // Makes database k's catalogue the one the report code reads (cat); its
 // name is the listing title when it is the only database.

@@ -35,6 +35,7 @@ struct dbentry {
     bool dosname = false;
     catalogue c;
     bool loaded = false;
+    uint16_t room[3] = {}; // the tables' capacities: files, subdirectories, disks
 };
 
 struct clictx {

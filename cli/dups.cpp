@@ -26,20 +26,20 @@ void dupflags(CLI::App &app, clictx &ctx)
 int rundups(clictx &ctx, int uniques)
 {
     if (int rc = takeselection(ctx, 1)) return rc;
-    std::vector<recref> refs;
-    runresult r = gather(ctx, &refs);
+    std::vector<sortrec> recs;
+    runresult r = gather(ctx, &recs);
     // The keys of the duplicates report: name, extension, date and time,
     // size, disk name, subdirectory.
     static const uint16_t keys[6] = {1, 2, 6, 5, 3, 4};
     static const int16_t dirs[6] = {1, 1, 1, 1, 1, 1};
     setkeys(keys, dirs, 6);
-    sortrefs(refs);
-    std::vector<char> left(refs.size(), 0);
+    sortrecs(recs);
+    std::vector<char> left(recs.size(), 0);
     int withtime = sametime;
-    auto same = [&](size_t i, size_t j) {
-        return samefile(refs[i].c->filetab[refs[i].idx], refs[j].c->filetab[refs[j].idx], withtime);
-    };
-    dupmarkin(refs.size(), uniques, same, [&](size_t i) { left[i] = 1; });
+    auto same = [&](size_t i, size_t j) { return samefile(recs[i].f, recs[j].f, withtime); };
+    dupmarkin(recs.size(), uniques, same, [&](size_t i) { left[i] = 1; });
+    std::vector<recref> refs = refsof(recs);
+    recs = {};
     runresult w = writelist(ctx, uniques ? 5 : 4, refs, [&](size_t i) { return !left[i]; });
     w.status = r.status;
     freeall(ctx);

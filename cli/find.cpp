@@ -30,9 +30,11 @@ int runlisting(clictx &ctx, int kind)
     if (srt.key[0] == 0) {
         r = streamlist(ctx, kind);
     } else {
-        std::vector<recref> refs;
-        r = gather(ctx, &refs);
-        sortrefs(refs);
+        std::vector<sortrec> recs;
+        r = gather(ctx, &recs);
+        sortrecs(recs);
+        std::vector<recref> refs = refsof(recs);
+        recs = {};
         runresult w = writelist(ctx, kind, refs, [](size_t) { return true; });
         w.status = r.status;
         r = w;

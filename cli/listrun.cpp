@@ -37,10 +37,11 @@ runresult streamlist(clictx &ctx, int kind)
     return r;
 }
 
-runresult gather(clictx &ctx, std::vector<recref> *refs)
+runresult gather(clictx &ctx, std::vector<sortrec> *recs)
 {
     runresult r;
-    refs->clear();
+    recs->clear();
+    bool reserved = false;
     for (size_t k = 0; k < ctx.dbs.size(); k++) {
         if (loaddb(ctx, k)) {
             r.status = 2;
@@ -48,20 +49,35 @@ runresult gather(clictx &ctx, std::vector<recref> *refs)
         }
         usedb(ctx, k);
         const catalogue *c = &ctx.dbs[k].c;
+        if (!reserved) {
+            // Room for as many records as the first database holds, times all.
+            recs->reserve(size_t(c->nf) * ctx.dbs.size());
+            reserved = true;
+        }
         for (uint16_t i = 0; i < c->nf; i++)
-            if (!rejectfile(i)) refs->push_back(recref{c, i, static_cast<uint16_t>(k)});
+            if (!rejectfile(i))
+                recs->push_back(sortrec{c->filetab[i], recref{c, i, static_cast<uint16_t>(k)}});
         usenone();
     }
     return r;
 }
 
-void sortrefs(std::vector<recref> &refs)
+void sortrecs(std::vector<sortrec> &recs)
 {
     if (srt.nkeys == 0 || srt.key[0] == 0) return;
     const unsigned nkeys = srt.nkeys;
-    isortt(refs.data(), refs.size(), [nkeys](const recref *a, const recref *b) {
-        return keycmpin(*a->c, a->idx, *b->c, b->idx, nkeys);
+    isortt(recs.data(), recs.size(), [nkeys](const sortrec *a, const sortrec *b) {
+        return keycmprec(*a->r.c, a->f, a->r.idx, *b->r.c, b->f, b->r.idx, nkeys);
     });
+}
+
+std::vector<recref> refsof(const std::vector<sortrec> &recs)
+{
+    std::vector<recref> refs;
+    refs.reserve(recs.size());
+    for (const sortrec &s : recs)
+        refs.push_back(s.r);
+    return refs;
 }
 
 int exitstatus(const runresult &r)
@@ -75,4 +91,5 @@ void freeall(clictx &ctx)
     usenone();
     for (size_t k = 0; k < ctx.dbs.size(); k++)
         freedb(ctx, k);
+    freespare();
 }

@@ -18,10 +18,14 @@ runresult streamlist(clictx &ctx, int kind);
 
 // Every database loaded and its selected records, in database order then
 // file-table order.
-runresult gather(clictx &ctx, std::vector<recref> *refs);
+runresult gather(clictx &ctx, std::vector<sortrec> *recs);
 
-// Sorts the gathered records by the current sort keys (isort's quicksort).
-void sortrefs(std::vector<recref> &refs);
+// Sorts the gathered records by the current sort keys (isort's quicksort
+// and the listings' comparison).
+void sortrecs(std::vector<sortrec> &recs);
+
+// The references of the records, in their order.
+std::vector<recref> refsof(const std::vector<sortrec> &recs);
 
 // Writes the records (those keep() accepts) with the writer of ctx.format as
 // the report of the given kind.

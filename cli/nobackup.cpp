@@ -52,8 +52,8 @@ int runnobackup(clictx &ctx)
     }
     name.resize(11, ' ');
     if (int rc = takeselection(ctx, 1)) return rc;
-    std::vector<recref> refs;
-    runresult r = gather(ctx, &refs);
+    std::vector<sortrec> recs;
+    runresult r = gather(ctx, &recs);
     uint16_t disk = 0;
     int db = finddisk(ctx, name, &disk);
     if (db < 0) {
@@ -69,15 +69,17 @@ int runnobackup(clictx &ctx)
     static const uint16_t keys[4] = {1, 2, 11, 6};
     static const int16_t dirs[4] = {1, 1, 1, -1};
     setkeys(keys, dirs, 4);
-    sortrefs(refs);
+    sortrecs(recs);
     auto onbak = [&](size_t i) {
-        const filerec &f = refs[i].c->filetab[refs[i].idx];
-        return refs[i].c == srt.bakcat && (f.disk & ~arcmember) == srt.bakdisk;
+        return recs[i].r.c == srt.bakcat && (recs[i].f.disk & ~arcmember) == srt.bakdisk;
     };
-    auto at = [&](size_t i) -> const filerec & { return refs[i].c->filetab[refs[i].idx]; };
-    auto listed = [&](size_t i) {
-        return onbak(i) && at(i).name[0] != 0 && !hasbackupin(i, refs.size(), at, onbak);
-    };
+    auto at = [&](size_t i) -> const filerec & { return recs[i].f; };
+    std::vector<char> keep(recs.size(), 0);
+    for (size_t i = 0; i < recs.size(); i++)
+        keep[i] = onbak(i) && at(i).name[0] != 0 && !hasbackupin(i, recs.size(), at, onbak);
+    std::vector<recref> refs = refsof(recs);
+    recs = {};
+    auto listed = [&](size_t i) { return keep[i] != 0; };
     usedb(ctx, static_cast<size_t>(db)); // the report title names the disk
     runresult w = writelist(ctx, 3, refs, listed);
     w.status = r.status;

@@ -31,6 +31,18 @@ int optcmp(const char *a, const char *b)
     return casecmp(a, b);
 }
 
+// strcmp's order for the short names and extensions of file records, in
+// line: a sort makes millions of these comparisons, most decided within the
+// first bytes.
+int shortcmp(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
+}
+
 int order(uint32_t a, uint32_t b)
 {
     return (a > b) - (a < b);
@@ -58,8 +70,20 @@ bool onbakdisk(const catalogue &c, const filerec &f)
 
 int keycmpin(const catalogue &ca, uint16_t ia, const catalogue &cb, uint16_t ib, unsigned nkeys)
 {
-    const filerec &a = ca.filetab[ia], &b = cb.filetab[ib];
-    const filerec &oa = arcowner(ca, a), &ob = arcowner(cb, b);
+    return keycmprec(ca, ca.filetab[ia], ia, cb, cb.filetab[ib], ib, nkeys);
+}
+
+int keycmprec(const catalogue &ca, const filerec &a, uint16_t ia, const catalogue &cb,
+              const filerec &b, uint16_t ib, unsigned nkeys)
+{
+    // The .ARC files that hold a and b (or a and b), looked up when a key asks.
+    const filerec *oa = nullptr, *ob = nullptr;
+    auto owners = [&] {
+        if (!oa) {
+            oa = &arcowner(ca, a);
+            ob = &arcowner(cb, b);
+        }
+    };
     const bool same = &ca == &cb; // an .ARC file and its members share a catalogue
     int samearc = 0;              // keys 9 and 10 found equal
     if (nkeys > 11) nkeys = 11;
@@ -73,10 +97,11 @@ int keycmpin(const catalogue &ca, uint16_t ia, const catalogue &cb, uint16_t ib,
                 if (same && memberof(b, a, ia)) return -1;
                 if (same && memberof(a, b, ib)) return 1;
             }
-            c = srt.key[k] == 1 ? strcmp(a.name, b.name) : strcmp(a.ext, b.ext);
+            c = srt.key[k] == 1 ? shortcmp(a.name, b.name) : shortcmp(a.ext, b.ext);
             break;
         case 3:
-            c = strcmp(volname(ca, oa), volname(cb, ob));
+            owners();
+            c = strcmp(volname(ca, *oa), volname(cb, *ob));
             break;
         case 4:
             c = strcmp(orempty(dirpath(ca, a)), orempty(dirpath(cb, b)));
@@ -95,13 +120,15 @@ int keycmpin(const catalogue &ca, uint16_t ia, const catalogue &cb, uint16_t ib,
             break;
         case 9:
         case 10:
-            c = srt.key[k] == 9 ? strcmp(oa.name, ob.name) : strcmp(oa.ext, ob.ext);
+            owners();
+            c = srt.key[k] == 9 ? shortcmp(oa->name, ob->name) : shortcmp(oa->ext, ob->ext);
             if (c == 0) samearc++;
             break;
         case 11:
-            if (onbakdisk(ca, oa) && onbakdisk(cb, ob)) return 0;
-            if (onbakdisk(ca, oa)) return -1;
-            if (onbakdisk(cb, ob)) return 1;
+            owners();
+            if (onbakdisk(ca, *oa) && onbakdisk(cb, *ob)) return 0;
+            if (onbakdisk(ca, *oa)) return -1;
+            if (onbakdisk(cb, *ob)) return 1;
             continue;
         default:
             continue;

@@ -38,6 +38,12 @@ int keycmp(const uint16_t *a, const uint16_t *b, unsigned nkeys);
 // those of each file's own catalogue.
 int keycmpin(const catalogue &ca, uint16_t a, const catalogue &cb, uint16_t b, unsigned nkeys);
 
+// The same for records given by reference (a copy of file ia of ca, and of
+// file ib of cb), so that a sort may keep the records it moves beside it.
+struct filerec;
+int keycmprec(const catalogue &ca, const filerec &a, uint16_t ia, const catalogue &cb,
+              const filerec &b, uint16_t ib, unsigned nkeys);
+
 // 1 when a line was printed before (prev is not -1), the first key is not 0
 // and the two files differ by the first key alone; else 0.
 int keychg(int prev, int cur);
