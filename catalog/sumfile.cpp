@@ -117,7 +117,7 @@ bool readimage(const std::vector<std::string> &f, size_t at, sums *s)
 
 bool readdisk(const std::vector<std::string> &f, disksum *d)
 {
-    if (f.size() != 15 || f[1].size() != 11) return false;
+    if (f.size() != 14 || f[1].size() != 11) return false;
     memcpy(d->name, f[1].data(), 11);
     d->name[11] = '\0';
     unsigned long v[5];
@@ -139,8 +139,7 @@ bool readfile(const std::vector<std::string> &f, filesum *e)
 {
     if (f.size() != 10 || f[1].size() != 11) return false;
     unsigned long v;
-    if (!number(f[5], 0xFFFFFFFFul, &v) || !number(f[6], 0xFFFF, &v) ||
-        !number(f[7], 0xFFFF, &v))
+    if (!number(f[5], 0xFFFFFFFFul, &v) || !number(f[6], 0xFFFF, &v) || !number(f[7], 0xFFFF, &v))
         return false;
     e->key.clear();
     for (size_t i = 1; i <= 7; i++) {
@@ -322,8 +321,7 @@ int sumload(const std::string &path, bool dosname, sumtable *t, std::string *why
 int sumsave(const std::string &path, bool dosname, const sumtable &t)
 {
     int err = 0;
-    FILE *fp = dosname ? dos_fcreatetemp(path.c_str(), &err)
-                       : host_fcreatetemp(path.c_str(), &err);
+    FILE *fp = dosname ? dos_fcreatetemp(path.c_str(), &err) : host_fcreatetemp(path.c_str(), &err);
     if (!fp) return err ? err : 5;
     if (sumwrite(fp, t) != 0) {
         dos_fdiscard(fp);

@@ -16,6 +16,7 @@ namespace
 {
 
 std::vector<std::string> sources;
+std::string asdisk;
 
 void sumflags(CLI::App &app, clictx &ctx)
 {
@@ -24,6 +25,10 @@ void sumflags(CLI::App &app, clictx &ctx)
                    "Disk images, devices, archives of images or folders; each is matched to "
                    "its catalogued disk by its label")
         ->required();
+    app.add_option("--disk", asdisk,
+                   "The catalogued disk the sources are, instead of their labels (a folder, a "
+                   "disk catalogued under a typed name)")
+        ->type_name("NAME");
 }
 
 // Matches the walked files to the disk's records by directory and name;
@@ -34,8 +39,8 @@ void matchrecords(const catalogue &c, sourcedisk &s)
     for (uint16_t i = 0; i < c.nf; i++) {
         const filerec &f = c.filetab[i];
         if (f.disk != s.disk || f.name[0] == '\0' || f.sub >= c.ns) continue;
-        std::string k = std::string(f.sub == 0 ? "Root" : c.subpath[f.sub]) + "\\" + f.name + "." +
-                        f.ext;
+        std::string k =
+            std::string(f.sub == 0 ? "Root" : c.subpath[f.sub]) + "\\" + f.name + "." + f.ext;
         recs.emplace(std::move(k), i);
     }
     for (sumitem &it : s.job.items) {
@@ -102,11 +107,14 @@ int runsums(clictx &ctx)
         if (loaddb(ctx, k)) status = 2;
     std::deque<sourcedisk> disks = expandsources(sources);
     for (sourcedisk &s : disks) {
-        int rc = matchsource(ctx, &s);
+        int rc = matchsource(ctx, &s, asdisk);
         if (rc == 0 && sumsof(ctx, size_t(s.db)).bad) rc = 2;
         if (rc == 0) {
-            matchrecords(ctx.dbs[size_t(s.db)].c, s);
-            rc = readsource(&s);
+            rc = walksource(&s);
+            if (rc == 0) {
+                matchrecords(ctx.dbs[size_t(s.db)].c, s);
+                sumitems('A', &s.job);
+            }
         }
         if (rc != 0) {
             s.db = -1;
@@ -126,8 +134,7 @@ int runsums(clictx &ctx)
         long n = takesums(ctx, s);
         touched[size_t(s.db)] = 1;
         done++;
-        fprintf(out, "%s: %ld files summed (%s)\n", shownname(s.label).c_str(), n,
-                s.shown.c_str());
+        fprintf(out, "%s: %ld files summed (%s)\n", shownname(s.label).c_str(), n, s.shown.c_str());
     }
     for (size_t k = 0; k < ctx.dbs.size(); k++) {
         if (!touched[k]) continue;

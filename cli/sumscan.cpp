@@ -40,7 +40,7 @@ std::string shownname(const char *name)
     return utf8of(name, n);
 }
 
-int matchsource(clictx &ctx, sourcedisk *s)
+int matchsource(clictx &ctx, sourcedisk *s, const std::string &asdisk)
 {
     drive_use(0, s->path, s->member);
     dos_diskreset();
@@ -50,7 +50,18 @@ int matchsource(clictx &ctx, sourcedisk *s)
         climsg("%s: not a disk that can be read (%04X)", s->shown.c_str(), unsigned(rc));
         return 2;
     }
-    char *label = getlabel("A:\\", 0);
+    char *label = nullptr;
+    if (!asdisk.empty()) {
+        std::string upper = asdisk;
+        for (char &c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        label = zstrdup(upper.substr(0, 11).c_str());
+        if (label) padname(s->label, label);
+        zfree(label);
+        label = zstrdup(s->label);
+    } else {
+        label = getlabel("A:\\", 0);
+    }
     if (!label) {
         climsg("%s: the disk has no label to find it by", s->shown.c_str());
         return 1;
@@ -71,13 +82,12 @@ int matchsource(clictx &ctx, sourcedisk *s)
     return 1;
 }
 
-int readsource(sourcedisk *s)
+int walksource(sourcedisk *s)
 {
     int rc = walkitems('A', &s->job.items);
     if (rc != 0) {
         climsg("%s: the disk cannot be read (DOS error %d)", s->shown.c_str(), rc);
         return 2;
     }
-    sumitems('A', &s->job);
     return 0;
 }

@@ -27,11 +27,13 @@ std::deque<sourcedisk> expandsources(const std::vector<std::string> &sources);
 // that name in the loaded databases. Returns 0 when found, 1 (after a
 // message) when the source has no label or no disk is called so, 2 (after a
 // message) when it cannot be read as a disk.
-int matchsource(clictx &ctx, sourcedisk *s);
+// asdisk, when given, is the disk's name instead of the label (a folder has
+// no label unless the drive map gives it one).
+int matchsource(clictx &ctx, sourcedisk *s, const std::string &asdisk = "");
 
-// Walks the source now in drive A: and starts reading its files and image
-// (the sums are there after workers_wait).
-int readsource(sourcedisk *s);
+// Lists the files of the source now in drive A: as s->job.items (then
+// sumitems('A', &s->job) reads them). Returns 0, or 2 after a message.
+int walksource(sourcedisk *s);
 
 // The volume name without its padding, as UTF-8.
 std::string shownname(const char *name);
