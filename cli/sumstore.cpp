@@ -46,12 +46,13 @@ const disksum *disksums(clictx &ctx, size_t k, uint16_t disk)
 bool parsesumhex(const std::string &text, std::string *lowerhex)
 {
     if (text.size() < 8 || text.size() > 40) return false;
-    lowerhex->clear();
+    std::string hex;
     for (char c : text) {
         if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-        lowerhex->push_back(c);
+        hex.push_back(c);
     }
+    *lowerhex = hex;
     return true;
 }
 
