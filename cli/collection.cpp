@@ -81,6 +81,17 @@ int tablesfor(uint16_t files, uint16_t subs, uint16_t disks, uint16_t *room3)
 
 } // namespace
 
+// With one database the listings' titles name it, as after G.
+static int named(clictx &ctx)
+{
+    if (ctx.dbs.size() == 1) {
+        zfree(cat.dbname);
+        cat.dbname = zstrdup(ctx.dbs[0].path.c_str());
+        cat.dbknown = cat.dbname != nullptr;
+    }
+    return 0;
+}
+
 int finddbs(clictx &ctx)
 {
     ctx.dbs.clear();
@@ -92,7 +103,7 @@ int finddbs(clictx &ctx)
         e.dosname = true;
         zfree(name);
         ctx.dbs.push_back(std::move(e));
-        return 0;
+        return named(ctx);
     }
     for (const std::string &a : ctx.dbargs) {
         if (!host_isdir(a.c_str())) {
@@ -119,7 +130,7 @@ int finddbs(clictx &ctx)
         climsg("no database (*.DIR) in the folders given");
         return 2;
     }
-    return 0;
+    return named(ctx);
 }
 
 int loaddb(clictx &ctx, size_t k)

@@ -6,6 +6,7 @@
 #include "cli/dupscontent.h"
 #include "cli/flags.h"
 #include "cli/listrun.h"
+#include "report/listing.h"
 #include "cli/selection.h"
 #include "report/listprep.h"
 #include "report/sort.h"
@@ -46,7 +47,8 @@ int rundups(clictx &ctx, int uniques)
     dupmarkin(recs.size(), uniques, same, [&](size_t i) { left[i] = 1; });
     std::vector<recref> refs = refsof(recs);
     recs = {};
-    runresult w = writelist(ctx, uniques ? 5 : 4, refs, [&](size_t i) { return !left[i]; });
+    runresult w =
+        writelist(ctx, uniques ? k_uniques : k_dups, refs, [&](size_t i) { return !left[i]; });
     w.status = r.status;
     freeall(ctx);
     dropselection();

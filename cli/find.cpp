@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/flags.h"
 #include "cli/listrun.h"
+#include "report/listing.h"
 #include "cli/selection.h"
 #include "cli/setup.h"
 #include "cli/sortkeys.h"
@@ -67,12 +68,12 @@ const subcommand cmd_find = {
     "find",
     "List the files the selection selects (SPEC... are file names, DOS wild cards), as F does",
     findflags,
-    [](clictx &ctx) { return runlisting(ctx, 0); },
+    [](clictx &ctx) { return runlisting(ctx, k_find); },
 };
 
 const subcommand cmd_list = {
     "list",
     "find, sorted by --sort KEYS, as P lists",
     findflags,
-    [](clictx &ctx) { return runlisting(ctx, 2); },
+    [](clictx &ctx) { return runlisting(ctx, k_print); },
 };

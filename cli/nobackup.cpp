@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/flags.h"
 #include "cli/listrun.h"
+#include "report/listing.h"
 #include "cli/selection.h"
 #include "cli/setup.h"
 #include "report/listprep.h"
@@ -81,7 +82,7 @@ int runnobackup(clictx &ctx)
     recs = {};
     auto listed = [&](size_t i) { return keep[i] != 0; };
     usedb(ctx, static_cast<size_t>(db)); // the report title names the disk
-    runresult w = writelist(ctx, 3, refs, listed);
+    runresult w = writelist(ctx, k_backups, refs, listed);
     w.status = r.status;
     srt.bakcat = nullptr;
     freeall(ctx);

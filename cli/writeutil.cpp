@@ -27,7 +27,7 @@ void reportgeometry(clictx &ctx, bool exporting)
 {
     out.outdest = exporting ? 'E' : 'D';
     out.exporting = exporting;
-    out.stream = nullptr; // the report's stream is standard output; zorv closes it
+    out.opened = 0; // the report's stream is standard output; zorv flushes it
     out.fieldsep = ctx.sep.empty() ? ',' : ctx.sep[0];
     if (exporting) {
         // An export file's geometry.

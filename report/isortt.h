@@ -56,7 +56,7 @@ template <class T, class Cmp> void isortt(T *a, size_t n, Cmp cmp)
             if (right) push(j + 1, hi);
             if (left) push(lo, j - 1);
         }
-        if (depth >= stackpairs) hitkey("qsort failure", 0);
+        if (depth >= stackpairs) hitkey("qsort failure", hk_plain);
     }
     for (size_t i = 1; i < n; i++)
         for (size_t j = i; j > 0 && cmp(&a[j - 1], &a[j]) > 0; j--)

@@ -89,25 +89,46 @@ bool writeall(int fd, const char *p, size_t n)
     return true;
 }
 
+// A byte that passes unchanged: printable ASCII and the line feed.
+inline bool plainbyte(unsigned char c)
+{
+    return (c >= 0x20 && c < 0x7F) || c == '\n';
+}
+
 ssize_t hostwrite(void *cookie, const char *buf, size_t n)
 {
     auto *s = static_cast<hoststream *>(cookie);
     if (!(s->conv & hc_cp437)) return writeall(s->fd, buf, n) ? static_cast<ssize_t>(n) : -1;
     char tmp[3 * 4096 + 8];
     size_t at = 0;
-    for (size_t i = 0; i < n; i++) {
-        unsigned char c = static_cast<unsigned char>(buf[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            tmp[at++] = static_cast<char>(c);
-        } else if (c == '\n' || (c == '\f' && (s->conv & hc_keepff))) {
-            tmp[at++] = static_cast<char>(c);
-        } else if (c != '\r') {
-            at += static_cast<size_t>(host_cp437utf8(c, tmp + at));
+    for (size_t i = 0; i < n;) {
+        // A run of plain bytes goes over whole.
+        size_t j = i;
+        while (j < n && plainbyte(static_cast<unsigned char>(buf[j])))
+            j++;
+        if (j > i) {
+            if (at + (j - i) > sizeof tmp) {
+                if (at && !writeall(s->fd, tmp, at)) return -1;
+                at = 0;
+            }
+            if (j - i > sizeof tmp) {
+                if (!writeall(s->fd, buf + i, j - i)) return -1;
+            } else {
+                memcpy(tmp + at, buf + i, j - i);
+                at += j - i;
+            }
+            i = j;
+            continue;
         }
+        unsigned char c = static_cast<unsigned char>(buf[i++]);
         if (at > sizeof tmp - 4) {
             if (!writeall(s->fd, tmp, at)) return -1;
             at = 0;
         }
+        if (c == '\f' && (s->conv & hc_keepff))
+            tmp[at++] = static_cast<char>(c);
+        else if (c != '\r')
+            at += static_cast<size_t>(host_cp437utf8(c, tmp + at));
     }
     if (at && !writeall(s->fd, tmp, at)) return -1;
     return static_cast<ssize_t>(n);

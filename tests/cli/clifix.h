@@ -16,6 +16,9 @@
 #include "config/conffile.h"
 #include "config/config.h"
 #include "console/screen.h"
+#include "console/sysinfo.h"
+#include "platform/dos/conio.h"
+#include "platform/drives/drivemap.h"
 #include "report/lines.h"
 #include "report/listing.h"
 #include "report/output.h"
@@ -72,8 +75,8 @@ inline void writefiles(const std::string &dir)
 // routine, each line ended.
 inline std::string listing(int kind, const std::function<bool(unsigned)> &keep = nullptr)
 {
-    std::string path = std::string(ZORV_BUILD_DIR) + "/test-tmp/listing-" +
-                       std::to_string(getpid()) + ".txt";
+    std::string path =
+        std::string(ZORV_BUILD_DIR) + "/test-tmp/listing-" + std::to_string(getpid()) + ".txt";
     FILE *fp = fopen(path.c_str(), "wb");
     out.outdest = 'D';
     out.exporting = 0;
@@ -81,7 +84,7 @@ inline std::string listing(int kind, const std::function<bool(unsigned)> &keep =
     out.pagelen = unlimited;
     out.curmargin = 0;
     out.pagewidth = static_cast<uint16_t>(cfg.prwidth);
-    out.stream = nullptr;
+    out.opened = 0;
     scr.outfp = fp;
     lst.kind = kind;
     lst.page = 1;
@@ -114,6 +117,11 @@ inline menuside menu(const std::string &dir, const std::vector<std::string> &key
     auto o = selfix::run(
         keys,
         [&] {
+            // Drives as the report tests have them: only C:, the host.
+            setenv("ZORVDRIVES", "A=;B=", 1);
+            setenv("MTOOLSRC", "/dev/null", 1);
+            drivemap_reset();
+            sys.dosver = dos_version(); // DOS 5: the fixed drive needs no probe
             if (setup) setup();
             writefiles(dir);
         },
@@ -127,6 +135,30 @@ inline menuside menu(const std::string &dir, const std::vector<std::string> &key
     m.text = support::readfile(textfile);
     EXPECT_FALSE(o.shot.script_ended) << o.shot.all();
     return m;
+}
+
+// Builds a catalogue with build (from an empty one of the given room) in a
+// session child and writes it as the database file path, with the default
+// settings as dir-of-path/T.CNF when cnf is set.
+inline void makedb(const std::string &path, const std::function<void()> &build, bool cnf = false)
+{
+    session s;
+    s.cwd = path.substr(0, path.rfind('/'));
+    s.timeout_s = 20;
+    screenshot shot = run_child(s, [&] {
+        catfix::fresh(400, 60, 20);
+        cfgdefaults();
+        build();
+        FILE *fp = fopen(path.c_str(), "wb");
+        if (fp && writedb(fp) == 0 && fclose(fp) == 0) {
+            if (cnf) {
+                FILE *cf = fopen((s.cwd + "/T.CNF").c_str(), "wb");
+                if (cf) writeconf(cf), fclose(cf);
+            }
+        }
+        pc_exit(0);
+    });
+    ASSERT_TRUE(support::fileexists(path)) << shot.all();
 }
 
 } // namespace clifix
