@@ -16,8 +16,6 @@ struct subcommand {
     // Runs it after the settings were read: the exit status (0 something was
     // listed or done, 1 nothing matched, 2 an error).
     int (*run)(clictx &ctx);
-    // The databases must exist: false for a subcommand that may create one.
-    bool needdb = true;
 };
 
 extern const subcommand cmd_find, cmd_list, cmd_dups, cmd_uniques, cmd_nobackup, cmd_volumes,

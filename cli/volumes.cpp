@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/flags.h"
 #include "cli/listrun.h"
+#include "cli/selection.h"
 #include "cli/setup.h"
 #include "cli/sumjson.h"
 #include "cli/sumstore.h"
@@ -88,7 +89,13 @@ int linedisk(clictx &ctx, const diskref &d)
         if (lst.page > 1 && !cfg.pagepause) putch('\f', 0);
         volhdr(0);
     }
-    if (ctx.showdb) fprintf(scr.outfp, "%s:", ctx.dbs[d.db].name.c_str());
+    if (ctx.showdb) {
+        // Through the stream that makes UTF-8 of code page 437: the host's
+        // name is put into the code page first.
+        std::string name;
+        if (!tocp437(ctx.dbs[d.db].name, false, &name)) name = "?";
+        fprintf(scr.outfp, "%s:", name.c_str());
+    }
     spaces(out.curmargin, 0);
     putvolline(d.disk, 0);
     if (withcomments) putvolcomments(d.holder, place, 0);

@@ -2,6 +2,7 @@
 // listings' own entry routine, with cat on the entry's database.
 #include <cstring>
 
+#include "cli/selection.h"
 #include "cli/writer.h"
 #include "config/config.h"
 #include "console/screen.h"
@@ -16,6 +17,7 @@ namespace
 struct linestate {
     recref prev{};
     bool any = false;
+    std::vector<std::string> dbnames; // the databases' names in code page 437, as they print
 };
 linestate ls;
 
@@ -44,7 +46,21 @@ int begin(clictx &ctx, bool exporting, int kind)
 // on a listing line, a field of its own in an export record.
 void showdb(const clictx &ctx, const recref &r)
 {
-    const std::string &name = ctx.dbs[r.db].name;
+    // The name goes through the stream that turns code page 437 into UTF-8,
+    // so the host's (UTF-8) name is put into the code page first.
+    if (ls.dbnames.size() != ctx.dbs.size()) {
+        ls.dbnames.clear();
+        for (const dbentry &e : ctx.dbs) {
+            std::string n;
+            if (!tocp437(e.name, false, &n)) {
+                n.clear();
+                for (char c : e.name)
+                    n += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+            }
+            ls.dbnames.push_back(n);
+        }
+    }
+    const std::string &name = ls.dbnames[r.db];
     if (!out.exporting) {
         fprintf(scr.outfp, "%s:", name.c_str());
         return;

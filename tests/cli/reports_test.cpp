@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "catalog/stats.h"
 #include "platform/sys/heap.h"
 #include "report/listing.h"
 #include "tests/cli/clifix.h"
@@ -120,8 +121,7 @@ TEST(zorv_reports, dups_uniques_nobackup_volumes_as_the_menu_lists_them)
         {"^U, date and time required", todisk({"Enter", "y"}), [] { skipped(5); },
          "uniques --same-time"},
         {"B of WORK", todisk({"WORK", "Enter", "Enter"}), [] { skipped(3); }, "nobackup WORK"},
-        {"B of WORKS", todisk({"works", "Enter", "Enter"}), [] { skipped(3); },
-         "nobackup works"},
+        {"B of WORKS", todisk({"works", "Enter", "Enter"}), [] { skipped(3); }, "nobackup works"},
         {"B with the copies left out by the selection",
          todisk({"WORK", "Enter", "13", "Enter", "GAMES", "Enter"}), [] { skipped(3); },
          "nobackup WORK --not-disk GAMES"},
@@ -134,4 +134,23 @@ TEST(zorv_reports, dups_uniques_nobackup_volumes_as_the_menu_lists_them)
     int n = 0;
     for (const reportcase &c : cases)
         expectsame(c, 100 + n++);
+}
+
+TEST(zorv_reports, stats_are_the_figures_of_d)
+{
+    std::string dir = scratchdir("cli-report-stats");
+    auto m = clifix::menu(dir, {}, nullptr, [] {
+        char text[512];
+        statstext(text, sizeof text);
+        return std::string(text);
+    });
+    ASSERT_NE(m.text.find("files"), std::string::npos) << m.text;
+    // D's lines but the last (the free memory of the program that shows them).
+    std::string want = "T.DIR:" + m.text.substr(0, m.text.rfind('\n')) + "\n";
+    clifix::zrun z = clifix::zorv("stats -c T.CNF -d T.DIR", dir);
+    EXPECT_EQ(z.status, 0) << z.err;
+    EXPECT_EQ(z.out, want);
+    clifix::zrun j = clifix::zorv("stats -c T.CNF -d T.DIR --format json", dir);
+    EXPECT_NE(j.out.find("\"files\":16,\"maxfiles\":400,\"subdirs\":3,"), std::string::npos)
+        << j.out;
 }
