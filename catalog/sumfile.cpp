@@ -369,16 +369,20 @@ void sumprune(const catalogue &c, sumtable *t)
     *t = std::move(out);
 }
 
-void setfilesum(sumtable *t, const catalogue &c, uint16_t idx, const sums &s)
+void setfilesum(sumtable *t, const std::string &key, const sums &s)
 {
-    std::string k = filekey(c, idx);
-    auto it = t->byfile.find(k);
+    auto it = t->byfile.find(key);
     if (it != t->byfile.end()) {
         t->files[it->second].s = s;
         return;
     }
-    t->byfile.emplace(k, t->files.size());
-    t->files.push_back(filesum{std::move(k), s});
+    t->byfile.emplace(key, t->files.size());
+    t->files.push_back(filesum{key, s});
+}
+
+void setfilesum(sumtable *t, const catalogue &c, uint16_t idx, const sums &s)
+{
+    setfilesum(t, filekey(c, idx), s);
 }
 
 void dropfilesum(sumtable *t, const catalogue &c, uint16_t idx)
@@ -394,8 +398,7 @@ void dropfilesum(sumtable *t, const catalogue &c, uint16_t idx)
     t->files.pop_back();
 }
 
-void setdisksum(sumtable *t, const catalogue &c, uint16_t disk, const std::string &image,
-                bool hasimage, const sums &stored, const sums &sectors)
+disksum diskentry(const catalogue &c, uint16_t disk)
 {
     const diskrec &d = c.disktab[disk];
     disksum s;
@@ -406,14 +409,27 @@ void setdisksum(sumtable *t, const catalogue &c, uint16_t disk, const std::strin
     s.files = d.files;
     s.subdirs = d.subdirs;
     s.indexed = d.indexed;
+    return s;
+}
+
+void putdisksum(sumtable *t, disksum d)
+{
+    for (disksum &o : t->disks)
+        if (memcmp(o.name, d.name, 11) == 0 && o.total == d.total && o.free == d.free &&
+            o.files == d.files && o.subdirs == d.subdirs && o.indexed == d.indexed) {
+            o = std::move(d);
+            return;
+        }
+    t->disks.push_back(std::move(d));
+}
+
+void setdisksum(sumtable *t, const catalogue &c, uint16_t disk, const std::string &image,
+                bool hasimage, const sums &stored, const sums &sectors)
+{
+    disksum s = diskentry(c, disk);
     s.image = image;
     s.hasimage = hasimage;
     s.stored = stored;
     s.sectors = sectors;
-    for (disksum &o : t->disks)
-        if (diskmatches(o, d)) {
-            o = std::move(s);
-            return;
-        }
-    t->disks.push_back(std::move(s));
+    putdisksum(t, std::move(s));
 }

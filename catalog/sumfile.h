@@ -34,7 +34,7 @@ struct disksum {
     char name[12] = {}; // blank-padded, as diskrec
     uint32_t total = 0, free = 0;
     uint16_t files = 0, subdirs = 0, indexed = 0;
-    std::string image;  // the stored file summed, "" for a folder
+    std::string image; // the stored file summed, "" for a folder
     bool hasimage = false;
     sums stored, sectors;
 };
@@ -91,5 +91,11 @@ void sumprune(const catalogue &c, sumtable *t);
 void setfilesum(sumtable *t, const catalogue &c, uint16_t idx, const sums &s);
 void setdisksum(sumtable *t, const catalogue &c, uint16_t disk, const std::string &image,
                 bool hasimage, const sums &stored, const sums &sectors);
+// The same by a record's key (filekey) and by a disk entry made beforehand
+// (diskentry), for a catalogue that changes between the reading and the
+// taking of the sums.
+void setfilesum(sumtable *t, const std::string &key, const sums &s);
+disksum diskentry(const catalogue &c, uint16_t disk);
+void putdisksum(sumtable *t, disksum d);
 // Forgets the sums of a file record (a file that could not be read again).
 void dropfilesum(sumtable *t, const catalogue &c, uint16_t idx);

@@ -31,27 +31,6 @@ void sumflags(CLI::App &app, clictx &ctx)
         ->type_name("NAME");
 }
 
-// Matches the walked files to the disk's records by directory and name;
-// a file whose entry no longer agrees with its record is left unsummed.
-void matchrecords(const catalogue &c, sourcedisk &s)
-{
-    std::unordered_map<std::string, int32_t> recs;
-    for (uint16_t i = 0; i < c.nf; i++) {
-        const filerec &f = c.filetab[i];
-        if (f.disk != s.disk || f.name[0] == '\0' || f.sub >= c.ns) continue;
-        std::string k =
-            std::string(f.sub == 0 ? "Root" : c.subpath[f.sub]) + "\\" + f.name + "." + f.ext;
-        recs.emplace(std::move(k), i);
-    }
-    for (sumitem &it : s.job.items) {
-        auto r = recs.find(it.dir + "\\" + it.name + "." + it.ext);
-        if (r == recs.end()) continue;
-        const filerec &f = c.filetab[r->second];
-        if (f.size == it.size && f.date == it.date && f.time == it.time) it.rec = r->second;
-        recs.erase(r);
-    }
-}
-
 // Takes one disk's finished sums into its database's table. Returns the
 // files summed.
 long takesums(clictx &ctx, sourcedisk &s)
@@ -112,7 +91,7 @@ int runsums(clictx &ctx)
         if (rc == 0) {
             rc = walksource(&s);
             if (rc == 0) {
-                matchrecords(ctx.dbs[size_t(s.db)].c, s);
+                matchrecords(ctx.dbs[size_t(s.db)].c, s.disk, &s.job);
                 sumitems('A', &s.job);
             }
         }

@@ -2,6 +2,7 @@
 #include "cli/sumscan.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "catalog/maint.h"
 #include "cli/setup.h"
@@ -90,4 +91,23 @@ int walksource(sourcedisk *s)
         return 2;
     }
     return 0;
+}
+
+void matchrecords(const catalogue &c, int disk, diskjob *job)
+{
+    std::unordered_map<std::string, int32_t> recs;
+    for (uint16_t i = 0; i < c.nf; i++) {
+        const filerec &f = c.filetab[i];
+        if (f.disk != disk || f.name[0] == '\0' || f.sub >= c.ns) continue;
+        std::string k =
+            std::string(f.sub == 0 ? "Root" : c.subpath[f.sub]) + "\\" + f.name + "." + f.ext;
+        recs.emplace(std::move(k), i);
+    }
+    for (sumitem &it : job->items) {
+        auto r = recs.find(it.dir + "\\" + it.name + "." + it.ext);
+        if (r == recs.end()) continue;
+        const filerec &f = c.filetab[r->second];
+        if (f.size == it.size && f.date == it.date && f.time == it.time) it.rec = r->second;
+        recs.erase(r);
+    }
 }

@@ -35,5 +35,10 @@ int matchsource(clictx &ctx, sourcedisk *s, const std::string &asdisk = "");
 // sumitems('A', &s->job) reads them). Returns 0, or 2 after a message.
 int walksource(sourcedisk *s);
 
+// Gives each walked item the record of the disk it stands for (same
+// directory and name); an item whose entry no longer agrees with its record
+// in size, date or time gets none, so it is not summed under that record.
+void matchrecords(const catalogue &c, int disk, diskjob *job);
+
 // The volume name without its padding, as UTF-8.
 std::string shownname(const char *name);
