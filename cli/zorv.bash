@@ -5,7 +5,7 @@ _zorv()
     local cur prev cmd
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="find list dups uniques nobackup volumes stats"
+    local commands="find list dups uniques nobackup volumes stats add"
     local dbopts="-d --db -c --config --format --sep --headings --show-db --help"
     local selopts="--dir --disk --comment --category --date --size --no-exceptions --no-members
                    --archives --not-name --not-dir --not-disk --not-comment --not-category"
@@ -34,7 +34,7 @@ _zorv()
                 -- "$cur"))
         fi
         return ;;
-    --sep | --dir | --disk | --comment | --category | --date | --size | --not-name | --not-dir | \
+    --name | --sep | --dir | --disk | --comment | --category | --date | --size | --not-name | --not-dir | \
         --not-disk | --not-comment | --not-category)
         return ;;
     esac
@@ -44,6 +44,7 @@ _zorv()
     dups | uniques) opts="$opts $selopts --same-time" ;;
     nobackup) opts="$opts $selopts" ;;
     volumes) opts="$opts --sort --comments" ;;
+    add) opts="-d --db -c --config --replace --name --dry-run -q --quiet --help" ;;
     esac
     COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

@@ -131,6 +131,8 @@ int checkkind(const std::string &host)
     return plain ? 0 : doserr_access;
 }
 
+int hosttarget(const std::string &host, std::string *target);
+
 // The host file behind name for the safe replacement: 0, or a DOS error
 // (doserr_access for something that is not a regular file).
 int replacetarget(const char *name, std::string *target)
@@ -141,6 +143,12 @@ int replacetarget(const char *name, std::string *target)
     int rc = locate(name, &src, &p);
     if (rc == 0) rc = src->hostpath(p, false, &host);
     if (rc != 0) return rc;
+    return hosttarget(host, target);
+}
+
+// The same for a host path.
+int hosttarget(const std::string &host, std::string *target)
+{
     if (!linktarget(host, target)) return dos_errno(errno);
     struct stat st;
     return stat(target->c_str(), &st) != 0 || S_ISREG(st.st_mode) ? 0 : doserr_access;
@@ -243,8 +251,11 @@ int dos_fbackup(const char *name, const char *bak, bool *copied)
     return rc;
 }
 
-// The temporary file beside target (a host path with its links resolved).
-static FILE *createtemp(const std::string &target, int *err)
+namespace
+{
+
+// The temporary file beside target.
+FILE *createtemp(const std::string &target, int *err)
 {
     std::string dir = target.substr(0, target.rfind('/') + 1);
     std::string tmp = dir + ".zorvtmp-XXXXXX";
@@ -264,13 +275,25 @@ static FILE *createtemp(const std::string &target, int *err)
     return fp;
 }
 
-// The host file a host path names for the safe replacement: 0 or a DOS error.
-static int hosttarget(const char *path, std::string *target)
+// Flushes and closes the temporary file fp, then renames it over the file
+// target() finds.
+template <typename F> int committemp(FILE *fp, F target)
 {
-    if (!linktarget(path, target)) return dos_errno(errno);
-    struct stat st;
-    return stat(target->c_str(), &st) != 0 || S_ISREG(st.st_mode) ? 0 : doserr_access;
+    int i = tempindex(fp);
+    if (i < 0) return doserr_access;
+    tempfile t = fst.temps[size_t(i)];
+    fst.temps.erase(fst.temps.begin() + i);
+    bool ok = fflush(fp) == 0 && !ferror(fp) && fsync(t.fd) == 0;
+    ok = (fclose(fp) == 0) && ok;
+    std::string to;
+    int rc = ok ? target(&to) : doserr_writefault;
+    if (rc == 0 && ::rename(t.path.c_str(), to.c_str()) != 0) rc = dos_errno(errno);
+    if (rc != 0) unlink(t.path.c_str());
+    tempreg_remove(t.path.c_str());
+    return rc;
 }
+
+} // namespace
 
 FILE *dos_fcreatetemp(const char *name, int *err)
 {
@@ -280,6 +303,11 @@ FILE *dos_fcreatetemp(const char *name, int *err)
     int rc = replacetarget(name, &target);
     if (rc != 0) return *err = rc, nullptr;
     return createtemp(target, err);
+}
+
+int dos_fcommit(FILE *fp, const char *name)
+{
+    return committemp(fp, [name](std::string *to) { return replacetarget(name, to); });
 }
 
 FILE *host_fcreatetemp(const char *path, int *err)
@@ -292,32 +320,36 @@ FILE *host_fcreatetemp(const char *path, int *err)
     return createtemp(target, err);
 }
 
-// Flushes, closes and renames the temporary file over the target resolve()
-// gives: 0 or a DOS error (the temporary file is gone either way).
-template <class Resolve> static int commit(FILE *fp, Resolve resolve)
+int host_fcommit(FILE *fp, const char *path)
 {
-    int i = tempindex(fp);
-    if (i < 0) return doserr_access;
-    tempfile t = fst.temps[size_t(i)];
-    fst.temps.erase(fst.temps.begin() + i);
-    bool ok = fflush(fp) == 0 && !ferror(fp) && fsync(t.fd) == 0;
-    ok = (fclose(fp) == 0) && ok;
-    std::string target;
-    int rc = ok ? resolve(&target) : doserr_writefault;
-    if (rc == 0 && ::rename(t.path.c_str(), target.c_str()) != 0) rc = dos_errno(errno);
-    if (rc != 0) unlink(t.path.c_str());
-    tempreg_remove(t.path.c_str());
+    return committemp(fp, [path](std::string *to) { return hosttarget(path, to); });
+}
+
+int host_fbackup(const char *path, const char *bak, bool *copied)
+{
+    *copied = false;
+    struct stat st;
+    if (lstat(path, &st) != 0) return dos_errno(errno);
+    if (!S_ISLNK(st.st_mode)) return ::rename(path, bak) == 0 ? 0 : dos_errno(errno);
+    int rc = copycontent(path, bak);
+    *copied = rc == 0;
     return rc;
 }
 
-int dos_fcommit(FILE *fp, const char *name)
+int host_unlink(const char *path)
 {
-    return commit(fp, [name](std::string *target) { return replacetarget(name, target); });
+    return ::unlink(path) == 0 ? 0 : dos_errno(errno);
 }
 
-int host_fcommit(FILE *fp, const char *path)
+int host_rename(const char *from, const char *to)
 {
-    return commit(fp, [path](std::string *target) { return hosttarget(path, target); });
+    return ::rename(from, to) == 0 ? 0 : dos_errno(errno);
+}
+
+int host_exists(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0;
 }
 
 int dos_fdiscard(FILE *fp)
