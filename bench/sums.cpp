@@ -1,10 +1,12 @@
 // Benchmark of the checksums: 100 full 1.44 MB floppy images (ten files of
 // random bytes each, two of them in a subdirectory), catalogued once by the
 // add-disks command in this process. Then, as whole processes hot in the page
-// cache: `zorv sums` of the 100 disks (every file read through its FAT chain
-// and hashed, and every image hashed) and `zorv verify` of the same, each
-// beside `sha1sum` over the same 100 image files (the anchor: the same bytes
-// read and hashed once) and a plain read of them (the floor).
+// cache: `zorv add --sums` of the 100 images into a new database (each disk
+// scanned, every file read through its FAT chain and hashed, every image
+// hashed), `zorv add` alone for what the sums add to it, `zorv sums` of the
+// catalogued disks and `zorv verify` of the same, each beside `sha1sum` over
+// the same 100 image files (the anchor: the same bytes read and hashed once)
+// and a plain read of them (the floor).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -121,7 +123,11 @@ int main()
     std::vector<std::string> sums = {ZORV_CLI, "sums", "-d", "T.DIR"};
     std::vector<std::string> verify = {ZORV_CLI, "verify", "-d", "T.DIR"};
     std::vector<std::string> sha1 = {"sha1sum"};
+    std::vector<std::string> addsums = {ZORV_CLI, "add", "-q", "--sums", "-d", "NEW.DIR"};
+    std::vector<std::string> add = {ZORV_CLI, "add", "-q", "-d", "NEW.DIR"};
     for (const std::string &i : imgs) {
+        addsums.push_back(i);
+        add.push_back(i);
         sums.push_back(i);
         verify.push_back(i);
         sha1.push_back(i);
@@ -131,13 +137,21 @@ int main()
         fprintf(stderr, "bench_sums: zorv sums failed\n");
         return 1;
     }
-    std::vector<double> s, v, h, f;
+    std::vector<double> as, ad, s, v, h, f;
+    const std::string fresh =
+        "rm -f '" + wd + "/NEW.DIR' '" + wd + "/NEW.SUM' '" + wd + "/NEW.BAK'";
     for (int r = 0; r < runs; r++) {
+        sh(fresh);
+        double x = runms(addsums, wd);
+        sh(fresh);
+        double y = runms(add, wd);
         double a = runms(sums, wd), b = runms(verify, wd), c = runms(sha1, wd), d = readall(imgs);
-        if (a < 0 || b < 0 || c < 0 || d < 0) {
+        if (x < 0 || y < 0 || a < 0 || b < 0 || c < 0 || d < 0) {
             fprintf(stderr, "bench_sums: a run failed\n");
             return 1;
         }
+        as.push_back(x);
+        ad.push_back(y);
         s.push_back(a);
         v.push_back(b);
         h.push_back(c);
@@ -145,6 +159,10 @@ int main()
     }
     printf("%d full 1.44 MB images, %d runs, whole processes (min / median / max)\n", nimages,
            runs);
+    printanchored("zorv add --sums of every image", spreadof(as), "sha1sum", spreadof(h),
+                  "zorv add --sums/sha1sum");
+    printanchored("zorv add (no sums) of every image", spreadof(ad), "sha1sum", spreadof(h),
+                  "zorv add/sha1sum");
     printanchored("zorv sums of every disk", spreadof(s), "sha1sum", spreadof(h),
                   "zorv sums/sha1sum");
     printanchored("zorv verify of every disk", spreadof(v), "sha1sum", spreadof(h),
