@@ -22,8 +22,9 @@ void jsonimagesums(nlohmann::ordered_json &o, const disksum *d)
         o["sectors"] = nullptr;
         return;
     }
-    nlohmann::ordered_json img = sumobject(d->stored);
+    nlohmann::ordered_json img;
     img["file"] = d->image;
+    img.update(sumobject(d->stored));
     o["image"] = img;
     o["sectors"] = sumobject(d->sectors);
 }
