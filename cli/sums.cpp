@@ -53,13 +53,15 @@ long takesums(clictx &ctx, sourcedisk &s)
         if (f.disk != s.disk || f.name[0] == '\0' || summed[i]) continue;
         dropfilesum(&t, c, i);
     }
-    if (s.job.imagerc == 0 && s.job.imageerr == 0)
+    if (s.job.imagerc == 0 && s.job.imageerr == 0) {
         setdisksum(&t, c, uint16_t(s.disk), s.job.imagepath, true, s.job.image.stored,
                    s.job.image.sectors);
-    else if (s.job.imagerc != 0)
+    } else {
+        // A folder has no image; an image that cannot be read keeps no old sums.
+        if (s.job.imagerc == 0)
+            climsg("%s: the image cannot be read, no image sums", s.shown.c_str());
         setdisksum(&t, c, uint16_t(s.disk), "", false, sums{}, sums{});
-    else
-        climsg("%s: the image cannot be read, no image sums", s.shown.c_str());
+    }
     return n;
 }
 
