@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -32,6 +33,11 @@ struct hasher::state {
         }
     }
 };
+
+void hash_libinit()
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+}
 
 hasher::hasher(bool withmd5) : st(new state(withmd5)) {}
 
