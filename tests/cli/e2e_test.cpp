@@ -250,3 +250,14 @@ TEST(zorv_e2e, bash_completion_offers_commands_flags_and_databases)
     EXPECT_EQ(complete("zorv find -d ''", 3), "ONE.DIR two.dir\n");
     EXPECT_EQ(complete("zorv list --sort a", 3), "arc arcext\n");
 }
+
+TEST(zorv_e2e, a_database_named_in_utf8_shows_by_its_name)
+{
+    std::string dir = twodbs("cli-e2e-utf8name");
+    support::writefile(dir + "/caf\u00e9.DIR", support::readfile(dir + "/a.DIR"));
+    auto z = zorv("find -c T.CNF -d caf\u00e9.DIR --show-db 'ZAP.*'", dir);
+    EXPECT_EQ(z.status, 0) << z.err;
+    EXPECT_EQ(z.out.rfind("caf\u00e9.DIR:ZAP", 0), 0u) << z.out;
+    auto j = zorv("find -c T.CNF -d caf\u00e9.DIR --format json 'ZAP.*'", dir);
+    EXPECT_EQ(j.out.rfind("{\"db\":\"caf\u00e9.DIR\"", 0), 0u) << j.out;
+}
