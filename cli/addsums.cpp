@@ -26,6 +26,7 @@ struct pending {
     std::vector<std::string> keys; // per item: its record's key, "" for none
     disksum head;
     diskjob job;
+    std::vector<std::pair<std::string, uint32_t>> members; // member record's key, stored CRC-32
 };
 
 struct addsums {
@@ -52,6 +53,10 @@ int sumstep(clictx &, const addsource &src, int disk)
     p.keys.resize(p.job.items.size());
     for (size_t k = 0; k < p.job.items.size(); k++)
         if (p.job.items[k].rec >= 0) p.keys[k] = filekey(cat, uint16_t(p.job.items[k].rec));
+    std::vector<std::pair<uint16_t, uint32_t>> crcs;
+    membercrcs(cat, disk, letter, &crcs);
+    for (auto [rec, crc] : crcs)
+        p.members.emplace_back(filekey(cat, rec), crc);
     p.head = diskentry(cat, uint16_t(disk));
     sumitems(letter, &p.job);
     return 0;
@@ -89,6 +94,11 @@ int addsumstake(const std::string &db, bool dosname, bool save)
         for (size_t k = 0; k < p.job.items.size(); k++)
             if (!p.keys[k].empty() && p.job.results[k].ok)
                 setfilesum(&as.table, p.keys[k], p.job.results[k].s);
+        for (auto &[key, crc] : p.members) {
+            sums m;
+            m.crc32 = crc;
+            setfilesum(&as.table, key, m);
+        }
         if (p.job.imagerc == 0 && p.job.imageerr == 0) {
             p.head.image = p.job.imagepath;
             p.head.hasimage = true;

@@ -48,9 +48,15 @@ long takesums(clictx &ctx, sourcedisk &s)
             n++;
         }
     }
+    for (auto [rec, crc] : s.members) {
+        sums m;
+        m.crc32 = crc;
+        setfilesum(&t, c, rec, m);
+        summed[rec] = 1;
+    }
     for (uint16_t i = 0; i < c.nf; i++) {
         const filerec &f = c.filetab[i];
-        if (f.disk != s.disk || f.name[0] == '\0' || summed[i]) continue;
+        if ((f.disk & ~arcmember) != s.disk || f.name[0] == '\0' || summed[i]) continue;
         dropfilesum(&t, c, i);
     }
     if (s.job.imagerc == 0 && s.job.imageerr == 0) {
@@ -94,6 +100,7 @@ int runsums(clictx &ctx)
             rc = walksource(&s);
             if (rc == 0) {
                 matchrecords(ctx.dbs[size_t(s.db)].c, s.disk, &s.job);
+                membercrcs(ctx.dbs[size_t(s.db)].c, s.disk, 'A', &s.members);
                 sumitems('A', &s.job);
             }
         }

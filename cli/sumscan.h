@@ -18,6 +18,7 @@ struct sourcedisk {
     int db = -1;   // the database whose disk it is, -1 for none
     int disk = -1; // that disk's index
     diskjob job;
+    std::vector<std::pair<uint16_t, uint32_t>> members; // member record, stored CRC-32
 };
 
 // The disks the sources stand for: an archive of several images gives each.

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "console/names.h"
 #include "index/scan.h"
 #include "platform/dos/dosdisk.h"
 #include "platform/dos/dosfile.h"
+#include "platform/arc/zipcrc.h"
 #include "platform/drives/drivemap.h"
 #include "platform/sys/workers.h"
 
@@ -44,8 +46,8 @@ void submit(diskjob *job, std::shared_ptr<batch> &b)
     workers_run([job, mine] {
         for (size_t i = 0; i < mine->items.size(); i++) {
             sumresult &r = job->results[mine->items[i]];
-            r.s = hash_bytes(mine->bytes.data() + mine->spans[i].first, mine->spans[i].second,
-                             false);
+            r.s =
+                hash_bytes(mine->bytes.data() + mine->spans[i].first, mine->spans[i].second, false);
             r.ok = true;
         }
     });
@@ -164,4 +166,36 @@ void sumitems(char letter, diskjob *job)
     for (size_t k = 0; k < job->items.size(); k++)
         readitem(job, k, b);
     submit(job, b);
+}
+
+void membercrcs(const catalogue &c, int disk, char letter,
+                std::vector<std::pair<uint16_t, uint32_t>> *out)
+{
+    std::map<uint16_t, std::vector<uint16_t>> byarchive;
+    for (uint16_t i = 0; i < c.nf; i++) {
+        const filerec &f = c.filetab[i];
+        if (!(f.disk & arcmember) || (f.disk & ~arcmember) != disk || f.sub >= c.nf) continue;
+        const filerec &a = c.filetab[f.sub];
+        if ((a.disk & arcmember) || a.sub >= c.ns || strcmp(a.ext, "ZIP") != 0) continue;
+        byarchive[f.sub].push_back(i);
+    }
+    for (auto &[arc, members] : byarchive) {
+        const filerec &a = c.filetab[arc];
+        std::string dir = a.sub == 0 ? "Root" : c.subpath[a.sub];
+        FILE *fp = dos_fopen(pathof(letter, dir, std::string(a.name) + "." + a.ext).c_str(), "rb");
+        if (!fp) continue;
+        std::vector<zipcrc> z;
+        int rc = zip_crcs(fp, &z);
+        fclose(fp);
+        if (rc != 0) continue;
+        for (uint16_t m : members) {
+            const filerec &f = c.filetab[m];
+            std::string name = std::string(f.name) + (f.ext[0] ? std::string(".") + f.ext : "");
+            const zipcrc *hit = nullptr;
+            int n = 0;
+            for (const zipcrc &e : z)
+                if (e.name == name && e.size == f.size) hit = &e, n++;
+            if (n == 1) out->emplace_back(m, hit->crc);
+        }
+    }
 }

@@ -30,7 +30,7 @@ struct sumresult {
 // The sums of one disk, as they are made.
 struct diskjob {
     std::vector<sumitem> items;
-    std::vector<sumresult> results; // one per item, written by the workers
+    std::vector<sumresult> results;  // one per item, written by the workers
     std::vector<std::string> failed; // messages naming the files that could not be read
     int imagerc = -1;                // 0 when the image was summed; drive_image's error else
     std::string imagepath;
@@ -43,6 +43,13 @@ struct diskjob {
 // subdirectories depth first. Returns 0, or a DOS error when the root cannot
 // be searched.
 int walkitems(char letter, std::vector<sumitem> *out);
+
+// The CRC-32 each ZIP archive among disk's records stores for its members,
+// read from the archive on the drive of the given letter: (member record,
+// CRC-32) for each member record found there by its name and size. Other
+// kinds of archive give none.
+void membercrcs(const catalogue &c, int disk, char letter,
+                std::vector<std::pair<uint16_t, uint32_t>> *out);
 
 // Reads every item's bytes and hands them to the workers for hashing, and
 // queues the image's sums. A file that cannot be read whole (or that is not

@@ -176,3 +176,35 @@ TEST(sums, a_file_that_cannot_be_read_is_named_and_the_rest_are_summed)
     EXPECT_EQ(got["BROKEN:\\SUB\\INNER.BIN"], "");
     EXPECT_EQ(got["BROKEN:\\FRAG.BIN"], sumfix::mcopysums(img, "FRAG.BIN", dir));
 }
+
+TEST(sums, zip_members_get_the_crc_their_archive_stores)
+{
+    std::string dir = scratchdir("sums-zip");
+    std::string img = fx::mkimage(dir, "z.img", "1.44M");
+    fx::label(img, "ZIPPED");
+    support::writefile(dir + "/ONE.TXT", bytes(2000, 11));
+    support::writefile(dir + "/TWO.DAT", bytes(30000, 12));
+    ASSERT_TRUE(fx::archive(dir + "/PACK.ZIP", "zip", {dir + "/ONE.TXT", dir + "/TWO.DAT"}));
+    support::sh("MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null mcopy -i " + support::q(img) + " " +
+                support::q(dir + "/PACK.ZIP") + " ::PACK.ZIP");
+    sumfix::catalogue(dir + "/T.DIR", "A=" + img, 1, 1);
+    clifix::zrun r = sumfix::zorv(dir, "sums -d T.DIR z.img");
+    ASSERT_EQ(r.status, 0) << r.err;
+    clifix::zrun j = sumfix::zorv(dir, "find -d T.DIR --format json");
+    std::map<std::string, std::string> crc;
+    for (const auto &o : sumfix::lines(j.out))
+        if (!o["archive"].is_null())
+            crc[o["name"].get<std::string>() + "." + o["ext"].get<std::string>()] =
+                (o["crc32"].is_null() ? std::string("none") : o["crc32"].get<std::string>()) +
+                (o["sha1"].is_null() ? "" : " sha1");
+    // Only the CRC-32 the archive holds: no SHA-1 is made without unpacking.
+    EXPECT_EQ(crc["ONE.TXT"], sumfix::pysums(dir + "/ONE.TXT").substr(0, 8));
+    EXPECT_EQ(crc["TWO.DAT"], sumfix::pysums(dir + "/TWO.DAT").substr(0, 8));
+    EXPECT_EQ(crc.size(), 2u);
+    auto got = sumfix::findsums(dir, "-d T.DIR");
+    EXPECT_EQ(got["ZIPPED:\\PACK.ZIP"], sumfix::pysums(dir + "/PACK.ZIP"));
+    // find --sum finds a member by its stored CRC-32.
+    clifix::zrun f = sumfix::zorv(dir, "find -d T.DIR --sum " + crc["TWO.DAT"]);
+    EXPECT_EQ(f.status, 0);
+    EXPECT_NE(f.out.find("TWO"), std::string::npos) << f.out;
+}
