@@ -53,7 +53,11 @@ std::string expected(const std::string &in, int conv)
 // pieces of the sizes given in turn.
 std::string through(const std::string &in, int conv, const std::vector<size_t> &pieces)
 {
-    std::string path = scratchdir("hoststream") + "/out";
+    // A folder of its own per test: ctest runs this file's tests side by
+    // side, and a scratch folder is emptied when it is taken.
+    std::string path = scratchdir(std::string("hoststream-") +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                       "/out";
     fflush(stdout);
     int saved = dup(1);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
