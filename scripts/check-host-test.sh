@@ -7,8 +7,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree="$top/build/check-host-test"
 rm -rf "$tree"
-mkdir -p "$tree/platform/dos" "$tree/platform/drives" "$tree/tests" "$tree/catalog" \
-  "$tree/console" "$tree/config" "$tree/scripts"
+mkdir -p "$tree/platform/dos" "$tree/platform/drives" "$tree/platform/term" "$tree/platform/video" \
+  "$tree/platform/arc" "$tree/platform/sys" "$tree/tests" "$tree/catalog" "$tree/console" \
+  "$tree/config" "$tree/scripts"
 git -C "$tree" init -q
 
 # The layers, as the build's table gives them.
@@ -40,8 +41,39 @@ cat >"$tree/platform/drives/up.cpp" <<'CPP'
 #include "console/scr.h" // BAD
 #include <console/scr.h> // BAD
 #include "../dos/dosfile.h" // BAD
-#include "platform/dos/dosfile.h"
+#include "platform/dos/dosfile.h" // BAD
+#include "platform/term/term.h" // BAD
+#include "platform/dos/dospath.h"
+#include "platform/term/keyq.h"
+#include "platform/arc/arclist.h"
 #include <unistd.h>
+CPP
+# The one-way rules between platform's rooms.
+for h in dos/dospath term/keyq term/term arc/arclist sys/cp437; do
+  echo "// $h" >"$tree/platform/$h.h"
+done
+cat >"$tree/platform/video/up.cpp" <<'CPP'
+#include "platform/term/keyq.h" // BAD
+#include "platform/video/vstate.h"
+CPP
+echo "struct vstate {};" >"$tree/platform/video/vstate.h"
+cat >"$tree/platform/term/keyup.cpp" <<'CPP'
+#include "platform/term/keyq.h"
+#include "platform/sys/cp437.h"
+#include "platform/term/term.h" // BAD
+#include "platform/arc/arclist.h" // BAD
+CPP
+cat >"$tree/platform/dos/up.cpp" <<'CPP'
+#include "platform/term/keyq.h"
+#include "platform/dos/dospath.h"
+#include "platform/term/term.h" // BAD
+#include "platform/arc/arclist.h" // BAD
+CPP
+cat >"$tree/platform/term/termup.cpp" <<'CPP'
+#include "platform/term/keyq.h"
+#include "platform/dos/dospath.h"
+#include "platform/video/vstate.h"
+#include "platform/arc/arclist.h" // BAD
 CPP
 cat >"$tree/catalog/down.cpp" <<'CPP'
 #include "console/scr.h"

@@ -10,6 +10,28 @@ import sys
 # Folders that are not system code: the emulated PC, the tests and benchmarks.
 UNCHECKED = {"platform", "tests", "bench"}
 
+# One-way rules between the rooms of platform/, as ARCHITECTURE.md draws
+# them: a file whose path starts with the first string includes nothing that
+# starts with one of the second list unless it starts with one of the third.
+ROOMS = [
+    ("platform/video/", ["platform/"], ["platform/video/"]),
+    ("platform/arc/", ["platform/"], ["platform/arc/", "platform/sys/"]),
+    ("platform/sys/heap", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/env", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/cp437", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/hostname", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/tempreg", ["platform/"], ["platform/sys/"]),
+    ("platform/term/key", ["platform/"], ["platform/term/key", "platform/sys/"]),
+    ("platform/term/render", ["platform/"], ["platform/term/render", "platform/video/",
+                                             "platform/sys/"]),
+    ("platform/drives/", ["platform/video/", "platform/term/", "platform/dos/"],
+     ["platform/term/keyq.h", "platform/dos/dosdisk.h", "platform/dos/dospath.h",
+      "platform/dos/dosstream.h", "platform/dos/conio.h"]),
+    ("platform/dos/", ["platform/arc/", "platform/term/"], ["platform/term/key"]),
+    ("platform/term/", ["platform/arc/"], []),
+    ("platform/sys/", ["platform/arc/"], []),
+]
+
 # Headers system code may include: the C and C++ standard headers that
 # neither reach the host nor bring streams, clocks, threads or signals.
 ALLOWED = set("""
@@ -133,6 +155,16 @@ def check_layer(path, ln, name, target, layers, problems):
                       (name, top, path.split("/")[0], below)))
 
 
+def check_rooms(path, ln, name, target, problems):
+    for files, barred, excepted in ROOMS:
+        if path.startswith(files) and any(target.startswith(b) for b in barred) and \
+                not any(target.startswith(e) for e in excepted):
+            who = files if files.endswith("/") else files + "*"
+            problems.add((path, ln, '"%s" is out of bounds for %s (the one-way rules between '
+                          "the rooms of platform/, ARCHITECTURE.md)" % (name, who)))
+            return
+
+
 def check_quoted(path, ln, name, layers, system, problems):
     if ".." in re.split(r"[/\\]", name):
         problems.add((path, ln, '"%s" climbs out of its folder; name the header from the top '
@@ -144,6 +176,7 @@ def check_quoted(path, ln, name, layers, system, problems):
     target = beside if os.path.isfile(beside) else os.path.normpath(name)
     if os.path.isfile(target):
         check_layer(path, ln, name, target, layers, problems)
+        check_rooms(path, ln, name, target, problems)
     elif system or seen_from(path, layers) is not None:
         problems.add((path, ln, '"%s" is not a file of this tree' % name))
 
@@ -158,6 +191,7 @@ def check_includes(path, text, problems, layers, system):
                           "reached through platform/" % m.group(2)))
         elif m and m.group(2).split("/")[0] in layers and os.path.isfile(m.group(2)):
             check_layer(path, ln, m.group(2), m.group(2), layers, problems)
+            check_rooms(path, ln, m.group(2), m.group(2), problems)
         elif re.match(r"\s*#\s*include", line) and not m:
             problems.add((path, ln, "an include the check cannot follow: " + line.strip()))
         elif system and re.search(r'__has_include|\bextern\s*"C"|\basm\b|__asm__', line):
