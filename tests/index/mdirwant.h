@@ -84,7 +84,7 @@ inline std::vector<std::string> made(unsigned k)
             continue;
         }
         char stamp[40];
-        snprintf(stamp, sizeof stamp, " %u %04d-%02d-%02d %02d:%02d", r.size, 1980 + (r.date >> 9),
+        snprintf(stamp, sizeof stamp, " %u %04d-%02d-%02d %d:%02d", r.size, 1980 + (r.date >> 9),
                  (r.date >> 5) & 15, r.date & 31, r.time >> 11, (r.time >> 5) & 63);
         out.push_back(dir + "\\" + r.name + (*r.ext ? std::string(".") + r.ext : "") + stamp);
     }
