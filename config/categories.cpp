@@ -93,11 +93,11 @@ static bool editcats()
 
 void categories(int mode)
 {
-    if (mode == 0) {
+    if (mode == cats_init) {
         defaults();
-    } else if (mode == 1) {
-        if (editcats()) configure(2);
-    } else if (mode == 2) {
+    } else if (mode == cats_edit) {
+        if (editcats()) configure(conf_aftercats);
+    } else if (mode == cats_list) {
         curpos(0, 14, 1);
         listcats();
     }

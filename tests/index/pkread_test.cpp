@@ -484,3 +484,49 @@ TEST_F(pkread_t, an_archive_of_100000_members_stops_at_the_table_limit)
         EXPECT_EQ(r.cat.files[at + 1].name, c.first);
     }
 }
+
+TEST_F(pkread_t, no_header_past_the_member_that_reaches_the_table_limit_is_read)
+{
+    // Three long names of one alias stem, in byte order 0, A, B (each takes
+    // the next tail), in the archive B, A, 0. A member's alias is made among
+    // the members read, so B's tells how far the headers were read.
+    const char *names[] = {"F1.TXT",
+                           "F2.TXT",
+                           "F3.TXT",
+                           "Long File Name B.txt",
+                           "Long File Name A.txt",
+                           "Long File Name 0.txt"};
+    std::string list;
+    for (const char *f : names) {
+        hostfile(f, std::string("data of ") + f, 770000000);
+        list += " " + fx::q(f);
+    }
+    zip("-X", "L.ZIP", list);
+    std::string bytes = support::readfile(src + "/L.ZIP");
+    ASSERT_FALSE(bytes.empty());
+    struct {
+        uint16_t files;
+        std::vector<std::string> members; // in archive order
+    } cases[] = {
+        {400, {"F1.TXT", "F2.TXT", "F3.TXT", "LONGFI~3.TXT", "LONGFI~2.TXT", "LONGFI~1.TXT"}},
+        // The ID record, A.TXT and the archive, then four members: A reaches
+        // the limit and is left out; 0, after it, is never read.
+        {8, {"F1.TXT", "F2.TXT", "F3.TXT", "LONGFI~2.TXT"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.files);
+        std::string img = image("L" + std::to_string(c.files) + ".img", "LIMIT");
+        ASSERT_TRUE(fx::put(img, "A.TXT", "before"));
+        ASSERT_TRUE(fx::put(img, "L.ZIP", bytes));
+        limits l = witharchives(nullptr);
+        l.files = c.files;
+        added r = runadd("A=" + img, addkeys(), adddisks, l);
+        ASSERT_EQ(r.cat.disks.size(), 1u) << r.shot.all();
+        EXPECT_EQ(r.shot.seen("Reached limit of 8 files"), c.files == 8) << r.shot.all();
+        size_t at = archiveat(r.cat, "L", "ZIP");
+        std::vector<std::string> got;
+        for (size_t i = 0; i < membersafter(r.cat, at); i++)
+            got.push_back(recname(r.cat.files[at + 1 + i]));
+        EXPECT_EQ(got, c.members) << r.shot.all();
+    }
+}
