@@ -1,8 +1,9 @@
 # Reads the tree's file names (one a line, from the top of the tree, which is
-# the working folder) and reports every include that climbs out of its folder
-# or into a layer its own may not see (the ZORV_DEPS_ lines of CMakeLists.txt),
-# and in system code every include outside the allow-list and every direct
-# host call; exits 1 when there is any.
+# the working folder) and reports every include that climbs out of its folder,
+# reaches a layer its own may not see (the ZORV_DEPS_ lines of CMakeLists.txt)
+# or breaks a one-way rule between the rooms of platform/ (ROOMS), and in
+# system code every include outside the allow-list and every direct host
+# call; exits 1 when there is any.
 import os
 import re
 import sys
