@@ -85,6 +85,8 @@ function(zorv_link_checks)
       add_executable(zlinkcheck_${name} ${dir}/main.cpp)
       target_link_libraries(zlinkcheck_${name} PRIVATE "-Wl,--whole-archive" z${name}
         "-Wl,--no-whole-archive")
+      # Never run: kept without symbols and debug information.
+      target_link_options(zlinkcheck_${name} PRIVATE -s)
       set_target_properties(zlinkcheck_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
     endif()
   endforeach()
