@@ -28,6 +28,7 @@ echo "struct cfg {};" >"$tree/config/config.h"
 cat >"$tree/console/up.cpp" <<'CPP'
 #include "../config/config.h" // BAD
 #include "config/config.h" // BAD
+#include "TREE/config/config.h" // BAD
 #include "scr.h"
 #include "console/scr.h"
 #include "./scr.h"
@@ -36,6 +37,7 @@ cat >"$tree/console/up.cpp" <<'CPP'
 #define CFG "config/config.h"
 #include CFG // BAD
 CPP
+sed -i "s|TREE|$tree|" "$tree/console/up.cpp"
 cat >"$tree/platform/drives/up.cpp" <<'CPP'
 #include "../../console/scr.h" // BAD
 #include "console/scr.h" // BAD

@@ -167,6 +167,10 @@ def check_rooms(path, ln, name, target, problems):
 
 
 def check_quoted(path, ln, name, layers, system, problems):
+    if os.path.isabs(name):
+        problems.add((path, ln, '"%s" names a file by its absolute path; name the header from '
+                      "the top of the tree (folder/file.h)" % name))
+        return
     if ".." in re.split(r"[/\\]", name):
         problems.add((path, ln, '"%s" climbs out of its folder; name the header from the top '
                       "of the tree (folder/file.h)" % name))
