@@ -42,8 +42,8 @@ function(zorv_layer_table)
   set(ZORV_LAYERS ${order} PARENT_SCOPE)
 endfunction()
 
-# The library z<name> of one layer; ZORV_ENTRY (a source path from the top)
-# is left out of it: the entry point is its own target.
+# The library z<name> of one layer; the sources ZORV_ENTRIES names (paths
+# from the top) are left out of it: each program's entry is its own target.
 function(zorv_layer name)
   set(root ${CMAKE_BINARY_DIR}/layers/${name})
   file(MAKE_DIRECTORY ${root})
@@ -53,9 +53,9 @@ function(zorv_layer name)
     endif()
   endforeach()
   file(GLOB_RECURSE src CONFIGURE_DEPENDS ${name}/*.cpp)
-  if(ZORV_ENTRY)
-    list(REMOVE_ITEM src ${CMAKE_SOURCE_DIR}/${ZORV_ENTRY})
-  endif()
+  foreach(entry ${ZORV_ENTRIES})
+    list(REMOVE_ITEM src ${CMAKE_SOURCE_DIR}/${entry})
+  endforeach()
   if(NOT src)
     add_library(z${name} INTERFACE)
     target_include_directories(z${name} INTERFACE ${root})
