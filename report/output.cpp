@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "config/config.h"
 #include "platform/dos/conio.h"
+#include "platform/dos/printer.h"
 
 outstate out;
 
@@ -19,6 +20,7 @@ static int closestream()
         bad = ferror(scr.outfp) != 0;
         if (fclose(scr.outfp) != 0) bad = 1;
         out.opened = 0;
+        if (const char *note = dos_printernote()) hitkey(note, hk_plain);
     }
     scr.outfp = dos_stdout();
     return bad;

@@ -280,6 +280,39 @@ TEST_F(pkread_t, zip_and_lzh_members_follow_their_archive_as_the_listers_list_th
     EXPECT_EQ(r.cat.files.size(), after + 1);
 }
 
+// Member times in the local zone, with TZ unset (the zone file the system
+// names) and set to zones away from UTC, one with a half-hour offset: the
+// same dates and times as zipinfo shows in that zone, both for members with
+// a UTC stamp in an extra field and for members with only the DOS fields.
+TEST_F(pkread_t, zip_member_times_follow_the_local_zone)
+{
+    makezips();
+    std::string img = image("zones.img", "ZONES", "1.44M");
+    ASSERT_TRUE(fx::put(img, "T.ZIP", support::readfile(src + "/T.ZIP")));
+    ASSERT_TRUE(fx::put(img, "S.ZIP", support::readfile(src + "/S.ZIP")));
+    std::vector<made> stree = {{"noise.bin", "NOISE.BIN"}, {"readme.txt", "README.TXT"}};
+    const char *was = getenv("TZ");
+    std::string saved = was ? was : "";
+    for (const char *zone :
+         {static_cast<const char *>(nullptr), "America/New_York", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone ? zone : "TZ unset");
+        if (zone)
+            setenv("TZ", zone, 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        added r = runadd("A=" + img, addkeys(), adddisks, witharchives(nullptr));
+        ASSERT_EQ(r.cat.disks.size(), 1u) << r.shot.all();
+        expectlisted(r.cat, archiveat(r.cat, "T", "ZIP"), zipinfo("T.ZIP"), ziptree);
+        expectlisted(r.cat, archiveat(r.cat, "S", "ZIP"), zipinfo("S.ZIP"), stree);
+    }
+    if (was)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
 TEST_F(pkread_t, zorvarchives_names_the_kinds_whose_members_are_read)
 {
     time_t t = 770000000;
