@@ -70,7 +70,14 @@ cat >"$tree/platform/dos/up.cpp" <<'CPP'
 #include "platform/dos/dospath.h"
 #include "platform/term/term.h" // BAD
 #include "platform/arc/arclist.h" // BAD
+#include "platform/sandbox/sandbox.h" // BAD
 CPP
+mkdir -p "$tree/platform/sandbox"
+cat >"$tree/platform/sandbox/sandbox.h" <<'CPP'
+#include "platform/drives/memdisk.h"
+#include "platform/dos/dospath.h" // BAD
+CPP
+echo "struct memdisk {};" >"$tree/platform/drives/memdisk.h"
 cat >"$tree/platform/term/termup.cpp" <<'CPP'
 #include "platform/term/keyq.h"
 #include "platform/dos/dospath.h"
@@ -164,7 +171,7 @@ int fine(rec &r, rec *d, char *buf)
 CPP
 echo "int fine();" >"$tree/catalog/fine.h"
 
-want=$(cd "$tree" && grep -rn --include='*.cpp' '// BAD' . | cut -d: -f1,2 | sed 's|^\./||' | sort)
+want=$(cd "$tree" && grep -rn --include='*.cpp' --include='*.h' '// BAD' . | cut -d: -f1,2 | sed 's|^\./||' | sort)
 got=$(bash "$top/scripts/check-host.sh" "$tree" | grep -oE '^[^ :]+:[0-9]+' | sort -u || true)
 if [ "$want" != "$got" ]; then
   echo "check-host-test: reported lines differ from the planted ones"
@@ -175,7 +182,7 @@ if bash "$top/scripts/check-host.sh" "$tree" >/dev/null; then
   echo "check-host-test: a tree with violations passed"
   exit 1
 fi
-(cd "$tree" && grep -rl --include='*.cpp' '// BAD' . | xargs rm)
+(cd "$tree" && grep -rl --include='*.cpp' --include='*.h' '// BAD' . | xargs rm)
 if ! out=$(bash "$top/scripts/check-host.sh" "$tree"); then
   echo "check-host-test: a clean tree failed:"
   echo "$out"

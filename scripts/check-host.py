@@ -28,9 +28,11 @@ ROOMS = [
     ("platform/drives/", ["platform/video/", "platform/term/", "platform/dos/"],
      ["platform/term/keyq.h", "platform/dos/dosdisk.h", "platform/dos/dospath.h",
       "platform/dos/dosstream.h", "platform/dos/conio.h"]),
-    ("platform/dos/", ["platform/arc/", "platform/term/"], ["platform/term/key"]),
-    ("platform/term/", ["platform/arc/"], []),
-    ("platform/sys/", ["platform/arc/"], []),
+    ("platform/sandbox/", ["platform/"], ["platform/sandbox/", "platform/drives/"]),
+    ("platform/dos/", ["platform/arc/", "platform/sandbox/", "platform/term/"],
+     ["platform/term/key"]),
+    ("platform/term/", ["platform/arc/", "platform/sandbox/"], []),
+    ("platform/sys/", ["platform/arc/", "platform/sandbox/"], []),
 ]
 
 # Headers system code may include: the C and C++ standard headers that
