@@ -46,6 +46,10 @@ set source_location span stack string string_view tuple type_traits unordered_ma
 unordered_set utility variant vector version
 """.split())
 
+# Libraries a front may include besides those: the command line's parser and
+# its JSON writer, in cli/ only.
+FRONT_HEADERS = {"cli": {"CLI/CLI.hpp", "nlohmann/json.hpp"}}
+
 # Host functions: flagged when called as free functions (plain, std:: or ::),
 # never as members, as another namespace's functions or where declared.
 CALLS = {}
@@ -191,9 +195,10 @@ def check_quoted(path, ln, name, layers, system, problems):
 def check_includes(path, text, problems, layers, system):
     for ln, line in enumerate(text.split("\n"), 1):
         m = re.match(r'\s*#\s*include(?:_next)?\s*([<"])([^>"]*)[>"]', line)
+        front = FRONT_HEADERS.get(path.split("/")[0], ())
         if m and m.group(1) == '"':
             check_quoted(path, ln, m.group(2), layers, system, problems)
-        elif m and system and m.group(2) not in ALLOWED:
+        elif m and system and m.group(2) not in ALLOWED and m.group(2) not in front:
             problems.add((path, ln, "<%s> is not a plain C/C++ standard header; the host is "
                           "reached through platform/" % m.group(2)))
         elif m and m.group(2).split("/")[0] in layers and os.path.isfile(m.group(2)):
