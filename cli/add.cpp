@@ -254,7 +254,8 @@ std::string namefromsource(const std::string &path)
 }
 
 const subcommand cmd_add = {
-    "add",      "Index disks into the database without a question, as A does: one disk per SOURCE",
-    addflagsof, runadd,
-    false,
+    "add",
+    "Index disks into the database without a question, as A does: one disk per SOURCE",
+    addflagsof,
+    runadd,
 };
