@@ -252,6 +252,21 @@ struct fatimg : drvsrc {
     int unlink(const dospath &) override { return doserr_access; }
     int hostpath(const dospath &, bool, std::string *) override { return doserr_access; }
 
+    int image(imageinfo *out) override
+    {
+        if (int rc = ready()) return rc;
+        *out = imageinfo{};
+        out->path = file;
+        if (vol->inmem) {
+            out->sectors = std::make_shared<const std::vector<uint8_t>>(vol->mem.bytes);
+        } else {
+            out->raw = true;
+            out->offset = vol->offset;
+            out->size = vol->size;
+        }
+        return 0;
+    }
+
     void reset() override
     {
         vol.reset();
