@@ -18,7 +18,7 @@
 #include "console/input.h"
 #include "index/batchadd.h"
 #include "platform/drives/drivemap.h"
-#include "platform/drives/hostname.h"
+#include "platform/sys/hostname.h"
 #include "platform/sys/hostio.h"
 
 std::vector<adddiskstep> adddisksteps;

@@ -1,8 +1,39 @@
-# Reads system-code file names (one a line) and reports every include outside
-# the allow-list and every direct host call; exits 1 when there is any.
+# Reads the tree's file names (one a line, from the top of the tree, which is
+# the working folder) and reports every include that climbs out of its folder,
+# reaches a layer its own may not see (the ZORV_DEPS_ lines of CMakeLists.txt)
+# or breaks a one-way rule between the rooms of platform/ (ROOMS), and in
+# system code every include outside the allow-list and every direct host
+# call; exits 1 when there is any.
 import os
 import re
 import sys
+
+# Folders that are not system code: the emulated PC, the tests and benchmarks.
+UNCHECKED = {"platform", "tests", "bench"}
+
+# One-way rules between the rooms of platform/, as ARCHITECTURE.md draws
+# them: a file whose path starts with the first string includes nothing that
+# starts with one of the second list unless it starts with one of the third.
+ROOMS = [
+    ("platform/video/", ["platform/"], ["platform/video/"]),
+    ("platform/arc/", ["platform/"], ["platform/arc/", "platform/sys/"]),
+    ("platform/sys/heap", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/env", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/cp437", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/hostname", ["platform/"], ["platform/sys/"]),
+    ("platform/sys/tempreg", ["platform/"], ["platform/sys/"]),
+    ("platform/term/key", ["platform/"], ["platform/term/key", "platform/sys/"]),
+    ("platform/term/render", ["platform/"], ["platform/term/render", "platform/video/",
+                                             "platform/sys/"]),
+    ("platform/drives/", ["platform/video/", "platform/term/", "platform/dos/"],
+     ["platform/term/keyq.h", "platform/dos/dosdisk.h", "platform/dos/dospath.h",
+      "platform/dos/dosstream.h", "platform/dos/conio.h"]),
+    ("platform/sandbox/", ["platform/"], ["platform/sandbox/", "platform/drives/"]),
+    ("platform/dos/", ["platform/arc/", "platform/sandbox/", "platform/term/"],
+     ["platform/term/key"]),
+    ("platform/term/", ["platform/arc/", "platform/sandbox/"], []),
+    ("platform/sys/", ["platform/arc/", "platform/sandbox/"], []),
+]
 
 # Headers system code may include: the C and C++ standard headers that
 # neither reach the host nor bring streams, clocks, threads or signals.
@@ -102,19 +133,80 @@ def before(code, pos):
     return "other", ""
 
 
-def check_includes(path, text, problems):
-    folder = os.path.dirname(path)
+def layer_table(root):
+    """{folder: the folders it may see besides its own}, from the ZORV_DEPS_<folder>
+    lines of the tree's CMakeLists.txt, which the build makes the layers of."""
+    table = {}
+    path = os.path.join(root, "CMakeLists.txt")
+    if os.path.isfile(path):
+        text = re.sub(r"#[^\n]*", "", open(path, encoding="utf-8").read())
+        for m in re.finditer(r"\bset\s*\(\s*ZORV_DEPS_(\w+)([^)]*)\)", text):
+            table[m.group(1)] = set(m.group(2).replace('"', " ").split())
+    return table
+
+
+def seen_from(path, layers):
+    """The folders the file at path may include from, or None outside the layers."""
+    top = path.split("/")[0]
+    return {top} | layers[top] if top in layers else None
+
+
+def check_layer(path, ln, name, target, layers, problems):
+    """A layer's include of target (a path from the top) must stay in its own
+    folder or the folders below it."""
+    sees = seen_from(path, layers)
+    top = target.split("/")[0]
+    if sees is not None and top not in sees:
+        below = ", ".join(sorted(sees - {path.split("/")[0]})) or "nothing"
+        problems.add((path, ln, '"%s" is in %s/, which %s/ may not see (below it: %s)' %
+                      (name, top, path.split("/")[0], below)))
+
+
+def check_rooms(path, ln, name, target, problems):
+    for files, barred, excepted in ROOMS:
+        if path.startswith(files) and any(target.startswith(b) for b in barred) and \
+                not any(target.startswith(e) for e in excepted):
+            who = files if files.endswith("/") else files + "*"
+            problems.add((path, ln, '"%s" is out of bounds for %s (the one-way rules between '
+                          "the rooms of platform/, ARCHITECTURE.md)" % (name, who)))
+            return
+
+
+def check_quoted(path, ln, name, layers, system, problems):
+    if os.path.isabs(name):
+        problems.add((path, ln, '"%s" names a file by its absolute path; name the header from '
+                      "the top of the tree (folder/file.h)" % name))
+        return
+    if ".." in re.split(r"[/\\]", name):
+        problems.add((path, ln, '"%s" climbs out of its folder; name the header from the top '
+                      "of the tree (folder/file.h)" % name))
+        return
+    # As the compiler looks: beside the including file first, then from the
+    # include roots, which hold the top folders.
+    beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
+    target = beside if os.path.isfile(beside) else os.path.normpath(name)
+    if os.path.isfile(target):
+        check_layer(path, ln, name, target, layers, problems)
+        check_rooms(path, ln, name, target, problems)
+    elif system or seen_from(path, layers) is not None:
+        problems.add((path, ln, '"%s" is not a file of this tree' % name))
+
+
+def check_includes(path, text, problems, layers, system):
     for ln, line in enumerate(text.split("\n"), 1):
         m = re.match(r'\s*#\s*include(?:_next)?\s*([<"])([^>"]*)[>"]', line)
         front = FRONT_HEADERS.get(path.split("/")[0], ())
-        if m and m.group(1) == "<" and m.group(2) not in ALLOWED and m.group(2) not in front:
+        if m and m.group(1) == '"':
+            check_quoted(path, ln, m.group(2), layers, system, problems)
+        elif m and system and m.group(2) not in ALLOWED and m.group(2) not in front:
             problems.add((path, ln, "<%s> is not a plain C/C++ standard header; the host is "
                           "reached through platform/" % m.group(2)))
-        elif m and m.group(1) == '"':
-            name = m.group(2)
-            if not (os.path.isfile(name) or os.path.isfile(os.path.join(folder, name))):
-                problems.add((path, ln, '"%s" is not a file of this tree' % name))
-        elif re.search(r'__has_include|\bextern\s*"C"|\basm\b|__asm__', line):
+        elif m and m.group(2).split("/")[0] in layers and os.path.isfile(m.group(2)):
+            check_layer(path, ln, m.group(2), m.group(2), layers, problems)
+            check_rooms(path, ln, m.group(2), m.group(2), problems)
+        elif re.match(r"\s*#\s*include", line) and not m:
+            problems.add((path, ln, "an include the check cannot follow: " + line.strip()))
+        elif system and re.search(r'__has_include|\bextern\s*"C"|\basm\b|__asm__', line):
             problems.add((path, ln, "reaches past C++ to the host: " + line.strip()))
 
 
@@ -157,21 +249,26 @@ def allowances(path):
 def main():
     problems = set()
     allowed = allowances(sys.argv[1]) if len(sys.argv) > 1 else set()
+    layers = layer_table(".")
     for path in sys.stdin.read().split():
         text = open(path, encoding="utf-8", errors="replace").read()
-        check_includes(path, text, problems)
+        system = path.split("/")[0] not in UNCHECKED
+        check_includes(path, text, problems, layers, system)
+        if not system:
+            continue
         code = blank(text)
         code = re.sub(r"^[ \t]*#[ \t]*include[^\n]*", lambda m: " " * len(m.group(0)), code,
                       flags=re.M)
         check_code(path, code, problems)
-    problems = {p for p in problems if (p[0], re.match(r"[<\"]?(?:std::)?(\w+)", p[2]).group(1))
+    problems = {p for p in problems if (p[0], re.match(r"[<\"]?(?:std::)?(\w*)", p[2]).group(1))
                 not in allowed}
     for path, ln, what in sorted(problems):
         print("%s:%d: %s" % (path, ln, what))
     if problems:
         print("check-host: %d problem(s)" % len(problems))
         return 1
-    print("check-host: system code reaches the host only through platform/")
+    print("check-host: system code reaches the host only through platform/, and every "
+          "include stays in its layer or below")
     return 0
 
 

@@ -14,7 +14,7 @@
 
 #include "platform/arc/arcapi.h"
 #include "platform/sys/clock.h"
-#include "platform/drives/hostname.h"
+#include "platform/sys/hostname.h"
 
 namespace
 {

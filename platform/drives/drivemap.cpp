@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/drives/hostname.h"
+#include "platform/sys/hostname.h"
 #include "platform/sys/pc.h"
 
 drivemap dmap;

@@ -1,112 +1,23 @@
-// FAT images and devices as DOS drives: directories found by path, files as
-// read-only streams over their cluster chains, and the volume label, the only
-// thing ever written.
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
+// FAT images and devices as DOS drives: the medium mounted (raw, compressed
+// or in a preservation format), directories found by path, files opened, the
+// label read and written.
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unordered_map>
 
-#include "platform/dos/conio.h"
 #include "platform/dos/dospath.h"
 #include "platform/dos/dosstream.h"
 #include "platform/drives/drivemap.h"
 #include "platform/drives/dskimg.h"
-#include "platform/drives/fatfs.h"
+#include "platform/drives/fatcache.h"
+#include "platform/drives/fatfile.h"
+#include "platform/drives/fatlabel.h"
 #include "platform/drives/fatvol.h"
 #include "platform/drives/packimg.h"
 
-uint64_t fatimg_dirreads = 0;
-
 namespace
 {
-
-// A file's bytes, read along its chain; the stream keeps the volume alive.
-struct fatio : rawio {
-    std::shared_ptr<fatvol> v;
-    uint32_t first, size;
-    uint64_t pos = 0;
-    uint64_t curidx = 0; // index in the chain of cur
-    uint32_t cur;
-
-    fatio(std::shared_ptr<fatvol> vol, uint32_t f, uint32_t s)
-        : v(std::move(vol)), first(f), size(s), cur(f)
-    {
-    }
-
-    // The cluster holding chain index idx; false when the chain breaks first.
-    bool seekchain(uint64_t idx)
-    {
-        if (idx < curidx) {
-            cur = first;
-            curidx = 0;
-        }
-        while (curidx < idx) {
-            uint32_t next;
-            if (v->nextcluster(cur, &next) != 0 || next == 0) return false;
-            cur = next;
-            curidx++;
-        }
-        return v->validcluster(cur);
-    }
-
-    ssize_t read(void *buf, size_t n) override
-    {
-        auto *p = static_cast<uint8_t *>(buf);
-        size_t done = 0;
-        uint32_t cb = v->clusterbytes();
-        while (done < n && pos < size) {
-            if (!seekchain(pos / cb)) {
-                errno = EIO;
-                return done ? ssize_t(done) : -1;
-            }
-            uint64_t in = pos % cb;
-            uint64_t want = std::min<uint64_t>(uint64_t(n - done), uint64_t(size) - pos);
-            uint64_t k = std::min<uint64_t>(want, cb - in);
-            // Clusters that follow each other on the disk are read in one go.
-            uint32_t last = cur;
-            uint64_t lastidx = curidx;
-            while (k < want) {
-                uint32_t next;
-                if (v->nextcluster(last, &next) != 0 || next != last + 1 || !v->validcluster(next))
-                    break;
-                last = next;
-                lastidx++;
-                k = std::min<uint64_t>(want, k + cb);
-            }
-            if (v->readat(v->clusteroff(cur) + in, p + done, size_t(k)) != 0) {
-                errno = EIO;
-                return done ? ssize_t(done) : -1;
-            }
-            cur = last;
-            curidx = lastidx;
-            done += size_t(k);
-            pos += k;
-        }
-        return ssize_t(done);
-    }
-
-    ssize_t write(const void *, size_t) override
-    {
-        errno = EBADF;
-        return -1;
-    }
-
-    int64_t seek(int64_t off, int whence) override
-    {
-        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(pos) : int64_t(size);
-        if (base + off < 0) {
-            errno = EINVAL;
-            return -1;
-        }
-        pos = uint64_t(base + off);
-        return int64_t(pos);
-    }
-
-    int close() override { return 0; }
-};
 
 struct fatimg : drvsrc {
     std::string file;   // the image or device
@@ -114,14 +25,7 @@ struct fatimg : drvsrc {
     uint64_t offset;
     bool ro;
     std::shared_ptr<fatvol> vol; // null until the medium is mounted
-    // Directories read since the mount, by first cluster (0: the root). A
-    // walk searches each directory twice and every path starts at the root.
-    std::unordered_map<uint32_t, std::shared_ptr<std::vector<dosentry>>> dircache;
-    static constexpr size_t maxcached = 512;
-    // Listings the cache let go of that nobody else held, kept with their
-    // room for the next ones: every directory of every disk makes one.
-    std::vector<decltype(dircache)::node_type> spare;
-    static constexpr size_t keptlisting = 1024; // entries; a bigger listing's room goes back
+    fatlistings listings;        // emptied whenever vol changes
     // Room reused from one path lookup to the next.
     std::vector<uint32_t> dirstack;
 
@@ -237,7 +141,7 @@ struct fatimg : drvsrc {
             std::shared_ptr<std::vector<dosentry>> ents;
             if (!fcbform(c, want) || !(ents = sharedents(dirstack.empty() ? 0 : dirstack.back())))
                 return doserr_nopath;
-            uint32_t hit = subdirnamed(dirstack.size(), ents, want);
+            uint32_t hit = listings.names.subdirnamed(dirstack.size(), ents, want);
             bool loop = hit == vol->rootclus;
             for (uint32_t s : dirstack)
                 loop |= s == hit;
@@ -248,107 +152,15 @@ struct fatimg : drvsrc {
         return 0;
     }
 
-    // An index of one listing's subdirectory names. Every path starts at the
-    // root, so a walk looks a directory's name up in its parent's listing for
-    // every search below it; each depth of the path keeps its own.
-    struct nameindex {
-        std::shared_ptr<const std::vector<dosentry>> of; // held, so its address stays its own
-        std::vector<uint32_t> slots; // entry index + 1, 0 for none; linear probing
-    };
-    std::vector<nameindex> levels;
-    static constexpr size_t indexfrom = 16; // smaller listings are looked through
-
-    static bool subdirent(const dosentry &e) { return (e.attr & fa_dir) && !(e.attr & fa_label); }
-
-    static uint32_t namehash(const char n[11])
-    {
-        uint64_t a;
-        uint32_t b;
-        memcpy(&a, n, 8);
-        memcpy(&b, n + 7, 4);
-        return uint32_t(((a ^ uint64_t(b) << 29) * 0x9E3779B97F4A7C15u) >> 32);
-    }
-
-    // The first cluster of the first subdirectory entry named want in ents,
-    // the listing at depth (0 when there is none).
-    uint32_t subdirnamed(size_t depth, const std::shared_ptr<std::vector<dosentry>> &ents,
-                         const char want[11])
-    {
-        const std::vector<dosentry> &v = *ents;
-        if (v.size() < indexfrom) {
-            for (auto &e : v)
-                if (subdirent(e) && memcmp(e.fcbname, want, 11) == 0) return e.cluster;
-            return 0;
-        }
-        if (levels.size() <= depth) levels.resize(depth + 1);
-        nameindex &ix = levels[depth];
-        if (ix.of != ents) buildindex(ix, ents);
-        size_t mask = ix.slots.size() - 1;
-        // Entries went in in listing order, so the first one met is the first in the listing.
-        for (size_t h = namehash(want) & mask; ix.slots[h]; h = (h + 1) & mask) {
-            const dosentry &e = v[ix.slots[h] - 1];
-            if (memcmp(e.fcbname, want, 11) == 0) return e.cluster;
-        }
-        return 0;
-    }
-
-    static void buildindex(nameindex &ix, const std::shared_ptr<std::vector<dosentry>> &ents)
-    {
-        const std::vector<dosentry> &v = *ents;
-        size_t n = 16;
-        while (n < 2 * v.size())
-            n *= 2;
-        ix.slots.assign(n, 0);
-        for (size_t i = 0; i < v.size(); i++) {
-            if (!subdirent(v[i])) continue;
-            size_t h = namehash(v[i].fcbname) & (n - 1);
-            while (ix.slots[h])
-                h = (h + 1) & (n - 1);
-            ix.slots[h] = uint32_t(i + 1);
-        }
-        ix.of = ents;
-    }
-
     // The DOS entries of the directory at cluster c (0: the root), or nullptr
     // when it cannot be read.
     const std::vector<dosentry> *dirents(uint32_t c) { return sharedents(c).get(); }
 
     // The same entries as held by the cache; a search keeps them alive even
     // when the cache is emptied.
-    std::shared_ptr<std::vector<dosentry>> sharedents(uint32_t c)
-    {
-        auto it = dircache.find(c);
-        if (it != dircache.end()) return it->second;
-        if (dircache.size() >= maxcached) dropcache();
-        // A spare listing's room, or a new one; the spare stays spare until read.
-        auto ents =
-            spare.empty() ? std::make_shared<std::vector<dosentry>>() : spare.back().mapped();
-        if (vol->direntries(c, *ents) != 0) return nullptr;
-        fatimg_dirreads++;
-        if (spare.empty()) {
-            dircache.emplace(c, ents);
-        } else {
-            auto node = std::move(spare.back());
-            spare.pop_back();
-            node.key() = c;
-            dircache.insert(std::move(node));
-        }
-        return ents;
-    }
+    std::shared_ptr<std::vector<dosentry>> sharedents(uint32_t c) { return listings.get(*vol, c); }
 
-    // Empties the cache; a listing no search holds any more is kept as spare room.
-    void dropcache()
-    {
-        for (auto &l : levels)
-            l.of.reset();
-        while (!dircache.empty()) {
-            auto node = dircache.extract(dircache.begin());
-            const auto &ents = node.mapped();
-            if (spare.size() < maxcached && ents.use_count() == 1 &&
-                ents->capacity() <= keptlisting)
-                spare.push_back(std::move(node));
-        }
-    }
+    void dropcache() { listings.drop(); }
 
     int sharedlist(const dospath &dir, std::shared_ptr<const std::vector<dosentry>> *out) override
     {
@@ -380,54 +192,6 @@ struct fatimg : drvsrc {
         return 0;
     }
 
-    // The root's label entry and where it is: 0, or doserr_nofile.
-    int labelentry(dosentry *e, uint64_t *at, uint64_t *freeslot)
-    {
-        std::vector<uint8_t> raw;
-        std::vector<uint64_t> where;
-        *freeslot = 0;
-        if (vol->rawdir(0, raw, where) != 0) return doserr_nopath;
-        for (size_t i = 0; i < where.size(); i++) {
-            const uint8_t *d = &raw[i * 32];
-            if (d[0] == fat_deleted) {
-                if (!*freeslot) *freeslot = where[i];
-                continue;
-            }
-            if ((d[11] & 0x3F) == fat_lfn || !(d[11] & fa_label)) continue;
-            std::vector<dosentry> one;
-            fatentries(*vol, std::vector<uint8_t>(d, d + 32), one);
-            if (one.empty()) continue;
-            *e = one[0];
-            *at = where[i];
-            return 0;
-        }
-        // The end marker's slot, when the root has room after the last entry.
-        uint64_t end = where.empty() ? rootbase() : where.back() + 32;
-        if (!*freeslot && roomat(end)) *freeslot = end;
-        return doserr_nofile;
-    }
-
-    uint64_t rootbase() const
-    {
-        return vol->fattype == 32 ? vol->clusteroff(vol->rootclus)
-                                  : uint64_t(vol->rootstart) * vol->bps;
-    }
-
-    // Is the byte offset end still inside the root directory's space?
-    bool roomat(uint64_t end) const
-    {
-        if (vol->fattype != 32)
-            return end + 32 <= (uint64_t(vol->rootstart) * vol->bps + uint64_t(vol->rootents) * 32);
-        // FAT32: inside one of the root's clusters.
-        uint32_t c = vol->rootclus;
-        for (uint32_t n = 0; c != 0 && n < vol->clusters; n++) {
-            uint64_t a = vol->clusteroff(c);
-            if (end >= a && end + 32 <= a + vol->clusterbytes()) return true;
-            if (vol->nextcluster(c, &c) != 0) break;
-        }
-        return false;
-    }
-
     int getlabel(dosentry *out) override
     {
         if (ready() != 0) return doserr_notready;
@@ -449,41 +213,8 @@ struct fatimg : drvsrc {
         char name[11];
         for (int i = 0; i < 11; i++)
             name[i] = dosupper(label[i]);
-        dosentry e;
-        uint64_t at, freeslot;
-        int rc = labelentry(&e, &at, &freeslot);
-        if (rc == 0)
-            rc = vol->writeat(at, name, 11);
-        else if (rc == doserr_nofile)
-            rc = freeslot ? newlabel(freeslot, name) : doserr_access;
-        if (rc == 0) rc = bootlabel(name);
+        int rc = fatlabel_write(*vol, name);
         dropcache(); // the root listing held the old label
-        return rc;
-    }
-
-    // A new label entry in a free root slot, dated now.
-    int newlabel(uint64_t at, const char name[11])
-    {
-        fatdirent d{};
-        memcpy(d.name, name, 11);
-        d.attr = fa_label;
-        int y, mo, dd, h, mi, s, hu;
-        dos_getdate(&y, &mo, &dd);
-        dos_gettime(&h, &mi, &s, &hu);
-        y = std::clamp(y, 1980, 2107);
-        d.wdate = uint16_t(((y - 1980) << 9) | (mo << 5) | dd);
-        d.wtime = uint16_t((h << 11) | (mi << 5) | (s / 2));
-        return vol->writeat(at, &d, sizeof d);
-    }
-
-    // The boot sector's label field, only where the 0x29 signature says it exists.
-    int bootlabel(const char name[11])
-    {
-        if (vol->bootsig != 0x29) return 0;
-        int field = vol->fattype == 32 ? label32_at : label16_at;
-        int rc = vol->writeat(uint64_t(field), name, 11);
-        if (rc == 0 && vol->backupboot)
-            rc = vol->writeat(uint64_t(vol->backupboot) * vol->bps + uint64_t(field), name, 11);
         return rc;
     }
 
@@ -496,7 +227,7 @@ struct fatimg : drvsrc {
         dosentry e;
         int rc = findfile(path, &e);
         if (rc != 0) return *err = rc, nullptr;
-        return dos_stream(new fatio(vol, e.cluster, e.size), mode, err);
+        return fatfile_open(vol, e.cluster, e.size, mode, err);
     }
 
     // The directory entry of the file at path: 0, doserr_nofile or doserr_nopath.

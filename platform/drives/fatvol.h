@@ -1,7 +1,8 @@
 // A mounted FAT volume: geometry from the BPB (or the DOS 1.x media byte),
 // the first FAT read into memory piece by piece as chains reach it, and
 // bounded, checked reads of sectors, cluster chains and directories. Nothing
-// read from the medium is trusted.
+// read from the medium is trusted. fatvol.cpp mounts and reads, fattable.cpp
+// holds the FAT and its chains, fatdir.cpp the directories.
 #pragma once
 #include <cstdint>
 #include <memory>

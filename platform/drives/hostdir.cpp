@@ -18,7 +18,7 @@
 #include "platform/dos/dosstream.h"
 #include "platform/drives/drivemap.h"
 #include "platform/sys/clock.h"
-#include "platform/drives/hostname.h"
+#include "platform/sys/hostname.h"
 #include "platform/term/keyq.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include "platform/dos/dosfile.h"
 #include "platform/drives/drivemap.h"
 #include "platform/sys/heap.h"
-#include "platform/drives/hostname.h"
+#include "platform/sys/hostname.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"
 

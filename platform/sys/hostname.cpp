@@ -1,6 +1,6 @@
 // Host names as DOS sees them: code page conversion, upper case, 8.3 checks
 // and aliases.
-#include "platform/drives/hostname.h"
+#include "platform/sys/hostname.h"
 
 #include <cstring>
 #include <map>
