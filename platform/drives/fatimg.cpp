@@ -16,6 +16,7 @@
 #include "platform/drives/dskimg.h"
 #include "platform/drives/fatfs.h"
 #include "platform/drives/fatvol.h"
+#include "platform/drives/flux/flux.h"
 #include "platform/drives/packimg.h"
 
 uint64_t fatimg_dirreads = 0;
@@ -124,7 +125,8 @@ struct fatimg : drvsrc {
     bool medium() const
     {
         struct stat st;
-        return stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+        return stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) ||
+               flux_streamfolder(file);
     }
 
     int ready() override
@@ -172,7 +174,8 @@ struct fatimg : drvsrc {
         memdisk d;
         packkind k = member.empty() ? packimg_kind(file) : packkind::archive;
         if (k == packkind::none) {
-            int rc = dskimg_read(file, &d);
+            int rc = flux_readpath(file, &d);
+            if (rc == flux_notmine) rc = dskimg_read(file, &d);
             if (rc != 0) return rc == dskimg_notmine ? ownrc : rc;
             return mountdisk(std::move(d));
         }
@@ -194,7 +197,8 @@ struct fatimg : drvsrc {
             vol = v;
             return 0;
         }
-        int drc = dskimg_readmem(v->mem.bytes, &d);
+        int drc = flux_readmem(v->mem.bytes.data(), v->mem.bytes.size(), &d);
+        if (drc == flux_notmine) drc = dskimg_readmem(v->mem.bytes, &d);
         if (drc != 0) return drc == dskimg_notmine ? rc : drc;
         return mountdisk(std::move(d));
     }

@@ -1,0 +1,107 @@
+// What the flux readers share: bounded reads of the image, the bit cells of
+// one revolution, the phase-locked loop, the MFM decoder and the sectors
+// found so far.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/drives/memdisk.h"
+
+// The image's bytes, on a descriptor (read with pread) or in memory. Reads
+// past the end fail; nothing is read whole.
+struct fluxin {
+    int fd = -1;
+    const uint8_t *mem = nullptr;
+    uint64_t size = 0;
+    // n bytes at off into buf: false when any of them is past the end.
+    bool read(uint64_t off, void *buf, size_t n) const;
+};
+
+// The most flux transitions or bit cells one revolution may have: 4 times a
+// 2.88 MB disk's track at a slow drive's speed.
+constexpr size_t flux_maxrev = 1u << 20;
+constexpr size_t flux_maxcells = 4u << 20;
+
+// The bit cells of one revolution, first cell in the top bit of bits[0].
+struct cellbuf {
+    std::vector<uint64_t> bits;
+    size_t n = 0;
+    uint64_t acc = 0; // cells not yet stored, in the low bits
+    unsigned accn = 0;
+
+    void clear()
+    {
+        bits.clear();
+        n = 0;
+        acc = 0;
+        accn = 0;
+    }
+    // Appends zeros zero cells and a one; false once the buffer is full.
+    bool put(uint32_t zeros);
+    // Appends the k cells in the low bits of v (k <= 32), first cell highest.
+    void putbits(uint64_t v, unsigned k);
+    // Moves the last cells in; after this, cell(i) and get16 may be used.
+    void finish();
+    // The 16 cells from cell i on (zeros past the end).
+    uint32_t get16(size_t i) const;
+};
+
+// Flux intervals in nanoseconds into bit cells: the cell length found from
+// the intervals (250, 300 and 500 kbit/s MFM and anything near them), then
+// followed as the drive's speed wanders. False when the intervals show no
+// clock at all.
+bool pll_decode(const std::vector<float> &ns, cellbuf *out);
+
+// The sectors found so far, by their address marks' cylinder, head and sector.
+struct sectorstore {
+    static constexpr int maxcyl = 100, maxhead = 2, maxsec = 64;
+    static constexpr uint32_t secbytes = 512;
+    // Per slot: 0 not seen, 1 seen with a bad CRC, 2 good.
+    std::vector<uint8_t> state = std::vector<uint8_t>(size_t(maxcyl) * maxhead * maxsec);
+    std::vector<uint32_t> at = std::vector<uint32_t>(state.size()); // into data, when good
+    std::vector<uint8_t> data;
+    uint32_t goodids = 0; // good sectors stored
+
+    static size_t slot(int c, int h, int s) { return (size_t(c) * maxhead + size_t(h)) * maxsec + size_t(s); }
+    // A sector's data as read: kept when good and not already held.
+    void put(int c, int h, int s, const uint8_t *bytes, bool good);
+    bool good(int c, int h, int s) const { return state[slot(c, h, s)] == 2; }
+    // The disk the sectors make, DOS order, the missing ones marked bad:
+    // 0, or 0207h when there are none or the geometry is unusable.
+    int assemble(memdisk *out) const;
+    // The highest sector number among the good ones (0 for none).
+    int spt() const;
+};
+
+// One track's address marks: which cylinder and head its IDs named.
+struct trackids {
+    uint8_t seen[sectorstore::maxcyl][sectorstore::maxhead] = {};
+    bool any = false;
+};
+
+// Finds the IBM MFM sectors in the cells and puts them in the store; the IDs
+// met go to *ids.
+void mfm_scan(const cellbuf &cells, sectorstore *store, trackids *ids);
+
+// A flux image's tracks and revolutions, as each reader gives them.
+struct fluximage {
+    virtual ~fluximage() = default;
+    virtual size_t tracks() const = 0;
+    virtual uint32_t revs(size_t t) const = 0;
+    // The cells of revolution r of track t: 0, or 0207h when the image
+    // cannot give them (then the whole image is bad media).
+    virtual int cells(size_t t, uint32_t r, cellbuf *out) = 0;
+};
+
+// Decodes the image: the first revolution of every track, then the others
+// only for tracks still missing sectors. 0 or 0207h.
+int flux_decode(fluximage &img, memdisk *out);
+
+// The readers: each checks its magic (flux_notmine when it is not there)
+// and every count and offset against the image's size.
+int scp_read(const fluxin &in, memdisk *out);
+int hfe_read(const fluxin &in, memdisk *out);
+
+uint16_t le16(const uint8_t *p);
+uint32_t le32(const uint8_t *p);

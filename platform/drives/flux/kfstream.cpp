@@ -1,0 +1,167 @@
+// KryoFlux streams: one file per track side, flux cells of one to three
+// bytes (with overflow and no-op codes) between out-of-band blocks that
+// give the index pulses' stream positions, the sample clock and the end.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "platform/drives/drvsrc.h"
+#include "platform/drives/flux/flux.h"
+#include "platform/drives/flux/fluxint.h"
+
+namespace
+{
+
+// The largest stream file read: a few times a 2.88 MB track's five revolutions.
+constexpr uint64_t maxstream = 16u << 20;
+// The sample clock when the stream does not name one: half of 18.432 MHz * 73 / 14.
+constexpr double defaultsck = 18432000.0 * 73 / 14 / 2;
+
+enum : uint8_t {
+    kf_nop1 = 0x08,
+    kf_nop2 = 0x09,
+    kf_nop3 = 0x0A,
+    kf_ovl16 = 0x0B,
+    kf_flux3 = 0x0C,
+    kf_oob = 0x0D,
+    kf_flux1 = 0x0E, // and every value above: a one-byte cell
+};
+enum : uint8_t { oob_index = 0x02, oob_kfinfo = 0x04, oob_eof = 0x0D };
+
+// One stream parsed: its flux times and where each revolution starts.
+struct kfparsed {
+    std::vector<uint32_t> ticks;
+    std::vector<uint32_t> starts; // stream position of each flux
+    std::vector<uint32_t> index;  // stream positions of the index pulses
+    double sck = defaultsck;
+};
+
+// The sample clock a KFInfo block names ("sck=24027428.57, ...").
+void kfinfo(const uint8_t *p, size_t n, kfparsed *out)
+{
+    std::string s(reinterpret_cast<const char *>(p), n);
+    size_t at = s.find("sck=");
+    if (at == std::string::npos) return;
+    double v = strtod(s.c_str() + at + 4, nullptr);
+    if (v > 1e6 && v < 1e9) out->sck = v;
+}
+
+// Parses the whole stream in d: 0 or 0207h.
+int kfparse(const std::vector<uint8_t> &d, kfparsed *out)
+{
+    size_t i = 0, n = d.size();
+    uint32_t pos = 0, ovl = 0;
+    auto flux = [&](uint32_t v, uint32_t len) {
+        out->ticks.push_back(ovl + v);
+        out->starts.push_back(pos);
+        ovl = 0;
+        pos += len;
+        i += len;
+    };
+    while (i < n) {
+        uint8_t b = d[i];
+        if (b >= kf_flux1) {
+            flux(b, 1);
+        } else if (b < kf_nop1) {
+            if (i + 2 > n) return abserr_badmedia;
+            flux(uint32_t(b) << 8 | d[i + 1], 2);
+        } else if (b == kf_flux3) {
+            if (i + 3 > n) return abserr_badmedia;
+            flux(uint32_t(d[i + 1]) << 8 | d[i + 2], 3);
+        } else if (b == kf_ovl16) {
+            if (ovl > 0xFFFF0000u) return abserr_badmedia;
+            ovl += 0x10000;
+            pos++;
+            i++;
+        } else if (b != kf_oob) {
+            uint32_t len = uint32_t(b - kf_nop1) + 1;
+            pos += len;
+            i += len;
+        } else {
+            if (i + 4 > n) return abserr_badmedia;
+            uint8_t type = d[i + 1];
+            size_t size = le16(&d[i + 2]);
+            if (type == oob_eof) return 0;
+            if (i + 4 + size > n) return abserr_badmedia;
+            const uint8_t *p = &d[i + 4];
+            if (type == oob_index && size >= 12) out->index.push_back(le32(p));
+            if (type == oob_kfinfo) kfinfo(p, size, out);
+            i += 4 + size;
+        }
+        if (out->ticks.size() > 8 * flux_maxrev) return abserr_badmedia;
+    }
+    return 0;
+}
+
+struct kfimage : fluximage {
+    const std::vector<kfstreamfile> &files;
+    std::vector<uint32_t> nrevs;
+    size_t parsedfor = SIZE_MAX; // the file now in parsed
+    kfparsed parsed;
+    std::vector<uint32_t> cuts; // flux indexes of the revolutions' starts, and the end
+    std::vector<uint8_t> raw;
+    std::vector<float> ns;
+
+    explicit kfimage(const std::vector<kfstreamfile> &f) : files(f), nrevs(f.size(), 1) {}
+
+    size_t tracks() const override { return files.size(); }
+    uint32_t revs(size_t t) const override { return nrevs[t]; }
+
+    int load(size_t t)
+    {
+        if (parsedfor == t) return 0;
+        parsedfor = SIZE_MAX;
+        struct stat st;
+        if (fstat(files[t].fd, &st) != 0 || uint64_t(st.st_size) > maxstream)
+            return abserr_badmedia;
+        fluxin in{files[t].fd, nullptr, uint64_t(st.st_size)};
+        raw.resize(size_t(in.size));
+        if (!in.read(0, raw.data(), raw.size())) return abserr_badmedia;
+        parsed = kfparsed{};
+        int rc = kfparse(raw, &parsed);
+        if (rc != 0) return rc;
+        // Whole revolutions run from one index pulse to the next; a stream
+        // without two of them is one revolution.
+        cuts.clear();
+        for (uint32_t p : parsed.index) {
+            auto it = std::lower_bound(parsed.starts.begin(), parsed.starts.end(), p);
+            uint32_t k = uint32_t(it - parsed.starts.begin());
+            if (cuts.empty() || k > cuts.back()) cuts.push_back(k);
+        }
+        if (cuts.size() < 2) cuts = {0, uint32_t(parsed.ticks.size())};
+        nrevs[t] = uint32_t(cuts.size() - 1);
+        parsedfor = t;
+        return 0;
+    }
+
+    int cells(size_t t, uint32_t r, cellbuf *out) override
+    {
+        int rc = load(t);
+        if (rc != 0) return rc;
+        out->clear();
+        if (r >= nrevs[t]) {
+            out->finish();
+            return 0;
+        }
+        double tick = 1e9 / parsed.sck;
+        ns.clear();
+        for (uint32_t k = cuts[r]; k < cuts[r + 1]; k++)
+            ns.push_back(float(parsed.ticks[k] * tick));
+        pll_decode(ns, out);
+        return 0;
+    }
+};
+
+} // namespace
+
+int flux_readstreams(const std::vector<kfstreamfile> &files, memdisk *out)
+{
+    if (files.empty() || files.size() > 2 * sectorstore::maxcyl) return abserr_badmedia;
+    std::vector<kfstreamfile> sorted = files;
+    std::sort(sorted.begin(), sorted.end(), [](const kfstreamfile &a, const kfstreamfile &b) {
+        return a.cyl != b.cyl ? a.cyl < b.cyl : a.head < b.head;
+    });
+    kfimage img(sorted);
+    return flux_decode(img, out);
+}
