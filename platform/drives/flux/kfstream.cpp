@@ -15,8 +15,8 @@ namespace
 
 // The largest stream file read: a few times a 2.88 MB track's five revolutions.
 constexpr uint64_t maxstream = 16u << 20;
-// The sample clock when the stream does not name one: half of 18.432 MHz * 73 / 14.
-constexpr double defaultsck = 18432000.0 * 73 / 14 / 2;
+// The sample clock when the stream does not name one: a quarter of 18.432 MHz * 73 / 14.
+constexpr double defaultsck = 18432000.0 * 73 / 14 / 4;
 
 enum : uint8_t {
     kf_nop1 = 0x08,
