@@ -126,5 +126,7 @@ int flux_decode(fluximage &img, memdisk *out)
             if (rc != 0) return rc;
             mfm_scan(cells, &st, &ids[t]);
         }
-    return st.assemble(out);
+    // Without its boot sector the disk is no DOS disk at all.
+    int rc = st.assemble(out);
+    return rc == 0 && out->bad[0] ? abserr_badmedia : rc;
 }
