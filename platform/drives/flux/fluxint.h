@@ -38,20 +38,47 @@ struct cellbuf {
         accn = 0;
     }
     // Appends zeros zero cells and a one; false once the buffer is full.
-    bool put(uint32_t zeros);
+    bool put(uint32_t zeros)
+    {
+        if (zeros < 63 - accn) {
+            acc = (acc << (zeros + 1)) | 1;
+            accn += zeros + 1;
+            return true;
+        }
+        return putlong(zeros);
+    }
+    bool putlong(uint32_t zeros);
     // Appends the k cells in the low bits of v (k <= 32), first cell highest.
     void putbits(uint64_t v, unsigned k);
+    // Appends 64 cells, when the cells so far are a whole number of words.
+    void putword(uint64_t w)
+    {
+        bits.push_back(w);
+        n += 64;
+    }
     // Moves the last cells in; after this, cell(i) and get16 may be used.
     void finish();
-    // The 16 cells from cell i on (zeros past the end).
-    uint32_t get16(size_t i) const;
+    // The 16 (get64: 64) cells from cell i on (zeros past the end).
+    uint32_t get16(size_t i) const { return uint32_t(get64(i) >> 48); }
+    uint64_t get64(size_t i) const
+    {
+        size_t w = i / 64;
+        unsigned off = unsigned(i % 64);
+        if (w + 1 >= bits.size()) return w < bits.size() ? bits[w] << off : 0;
+        return off ? bits[w] << off | bits[w + 1] >> (64 - off) : bits[w];
+    }
 };
 
-// Flux intervals in nanoseconds into bit cells: the cell length found from
-// the intervals (250, 300 and 500 kbit/s MFM and anything near them), then
-// followed as the drive's speed wanders. False when the intervals show no
-// clock at all.
-bool pll_decode(const std::vector<float> &ns, cellbuf *out);
+// Flux intervals are counted in sixteenths of a nanosecond; a longer one
+// than fluxcap (a millisecond) is taken as fluxcap.
+constexpr uint32_t fluxunit = 16, fluxcap = 1000000 * fluxunit;
+
+// Flux intervals into bit cells: the cell length found from the intervals
+// (250, 300 and 500 kbit/s MFM and anything near them), then followed as the
+// drive's speed wanders. False when the intervals show no clock at all.
+bool pll_decode(const std::vector<uint32_t> &flux, cellbuf *out);
+// The same for count big-endian 16-bit SuperCard Pro flux times of tick flux units each.
+bool pll_decode16(const uint8_t *raw, size_t count, uint32_t tick, cellbuf *out);
 
 // The sectors found so far, by their address marks' cylinder, head and sector.
 struct sectorstore {

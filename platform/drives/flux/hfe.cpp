@@ -2,6 +2,8 @@
 // in 512-byte blocks and length in bytes of each track), and each track's
 // bit cells with the two sides in alternate 256-byte halves of its blocks,
 // least significant bit first.
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/drives/drvsrc.h"
@@ -16,19 +18,24 @@ struct hfetrack {
     uint32_t len = 0; // both sides
 };
 
-// The bits of a byte in the other order.
-uint8_t reversed(uint8_t b)
-{
-    b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-    b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
-    return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
-}
+// The bits of each byte in the other order.
+constexpr std::array<uint8_t, 256> reversed = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned b = 0; b < 256; b++) {
+        unsigned r = 0;
+        for (int k = 0; k < 8; k++)
+            r |= ((b >> k) & 1) << (7 - k);
+        t[b] = uint8_t(r);
+    }
+    return t;
+}();
 
 struct hfeimage : fluximage {
     const fluxin &in;
     unsigned sides = 1;
     std::vector<hfetrack> trk;
     std::vector<uint8_t> raw;
+    size_t rawfor = SIZE_MAX; // the track in raw
 
     explicit hfeimage(const fluxin &i) : in(i) {}
 
@@ -39,12 +46,27 @@ struct hfeimage : fluximage {
     {
         const hfetrack &k = trk[t / sides];
         unsigned side = unsigned(t % sides);
-        raw.resize(k.len);
-        if (!in.read(k.at, raw.data(), raw.size())) return abserr_badmedia;
+        // Both sides come from one reading of the track.
+        if (rawfor != t / sides) {
+            raw.resize(k.len);
+            if (!in.read(k.at, raw.data(), raw.size())) return abserr_badmedia;
+            rawfor = t / sides;
+        }
         out->clear();
-        for (size_t i = 0; i < k.len / 2; i++) {
+        size_t len = k.len / 2;
+        out->bits.reserve(len / 8 + 2);
+        size_t i = 0;
+        // Whole words of cells: eight bytes never cross a 256-byte half.
+        for (; i + 8 <= len; i += 8) {
+            const uint8_t *p = &raw[i / 256 * 512 + side * 256 + i % 256];
+            uint64_t w = 0;
+            for (int b = 0; b < 8; b++)
+                w = w << 8 | reversed[p[b]];
+            out->putword(w);
+        }
+        for (; i < len; i++) {
             size_t at = i / 256 * 512 + side * 256 + i % 256;
-            if (at < raw.size()) out->putbits(reversed(raw[at]), 8);
+            if (at < raw.size()) out->putbits(reversed[raw[at]], 8);
         }
         out->finish();
         return 0;

@@ -101,7 +101,7 @@ struct kfimage : fluximage {
     kfparsed parsed;
     std::vector<uint32_t> cuts; // flux indexes of the revolutions' starts, and the end
     std::vector<uint8_t> raw;
-    std::vector<float> ns;
+    std::vector<uint32_t> flux;
 
     explicit kfimage(const std::vector<kfstreamfile> &f) : files(f), nrevs(f.size(), 1) {}
 
@@ -144,11 +144,11 @@ struct kfimage : fluximage {
             out->finish();
             return 0;
         }
-        double tick = 1e9 / parsed.sck;
-        ns.clear();
+        double tick = 1e9 * fluxunit / parsed.sck;
+        flux.clear();
         for (uint32_t k = cuts[r]; k < cuts[r + 1]; k++)
-            ns.push_back(float(parsed.ticks[k] * tick));
-        pll_decode(ns, out);
+            flux.push_back(uint32_t(std::min(parsed.ticks[k] * tick, double(fluxcap))));
+        pll_decode(flux, out);
         return 0;
     }
 };

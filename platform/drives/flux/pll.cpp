@@ -1,11 +1,10 @@
 // Bit clock recovery: the cell length found from a histogram of the flux
 // intervals, then a phase-locked loop that follows the drive's speed.
 #include <algorithm>
-#include <cmath>
 
 #include "platform/drives/flux/fluxint.h"
 
-bool cellbuf::put(uint32_t zeros)
+bool cellbuf::putlong(uint32_t zeros)
 {
     if (n + accn + uint64_t(zeros) + 1 > flux_maxcells) return false;
     for (uint32_t z = zeros; z > 0;) {
@@ -50,17 +49,7 @@ void cellbuf::finish()
     }
     acc = 0;
     accn = 0;
-    bits.push_back(0); // get16 may look one word past the end
-}
-
-uint32_t cellbuf::get16(size_t i) const
-{
-    size_t w = i / 64;
-    unsigned off = unsigned(i % 64);
-    if (w >= bits.size()) return 0;
-    uint64_t v = bits[w] << off;
-    if (off > 48 && w + 1 < bits.size()) v |= bits[w + 1] >> (64 - off);
-    return uint32_t(v >> 48);
+    bits.push_back(0); // get64 may look one word past the end
 }
 
 namespace
@@ -68,56 +57,98 @@ namespace
 
 // The shortest interval that is common: in MFM, two cells (a run of zero
 // data bytes or the gaps' 4Eh). 0 when there is none.
-float shortestpeak(const std::vector<float> &ns)
+template <class src> uint32_t shortestpeak(const src &flux)
 {
-    constexpr int bin = 50, bins = 400; // up to 20 us
+    constexpr uint32_t bin = 64 * fluxunit; // 64 ns
+    constexpr int bins = 256;               // up to 16 us
     uint32_t hist[bins] = {};
-    size_t take = std::min<size_t>(ns.size(), 30000);
+    uint64_t sum[bins] = {};
+    size_t take = std::min<size_t>(flux.size(), 12000);
     for (size_t i = 0; i < take; i++) {
-        float f = ns[i];
-        if (f > 0 && f < float(bin * bins)) hist[int(f) / bin]++;
+        uint32_t b = flux[i] / bin;
+        if (b < bins) {
+            hist[b]++;
+            sum[b] += flux[i];
+        }
     }
     uint32_t top = *std::max_element(hist, hist + bins);
     if (top < 16) return 0;
     for (int i = 1; i + 1 < bins; i++) {
         if (hist[i] < top / 8 || hist[i] < hist[i - 1] || hist[i] < hist[i + 1]) continue;
-        // The mean of the intervals near this peak.
-        float c = float(i * bin + bin / 2), lo = c * 0.85f, hi = c * 1.15f;
-        double sum = 0;
-        size_t k = 0;
-        for (size_t j = 0; j < take; j++)
-            if (ns[j] > lo && ns[j] < hi) {
-                sum += ns[j];
-                k++;
-            }
-        return k ? float(sum / double(k)) : c;
+        // The mean of the intervals in this bin and its neighbours.
+        uint64_t s = 0, k = 0;
+        for (int j = std::max(0, i - 2); j <= std::min(bins - 1, i + 2); j++) {
+            s += sum[j];
+            k += hist[j];
+        }
+        return uint32_t(s / k);
     }
     return 0;
 }
 
-} // namespace
-
-bool pll_decode(const std::vector<float> &ns, cellbuf *out)
+template <class src> bool pll(const src &flux, cellbuf *out)
 {
     out->clear();
-    float cell = shortestpeak(ns) / 2;
+    // The clock in 1/256 of a flux unit, so that its small corrections count.
+    int64_t cell = int64_t(shortestpeak(flux)) * 128;
     // 600 ns (a fast drive's 500 kbit/s disk) to 2.6 us (a slow drive at 250 kbit/s).
-    if (!(cell > 600 && cell < 2600)) {
+    if (cell < 600 * 256 * fluxunit || cell > 2600 * 256 * fluxunit) {
         out->finish();
         return false;
     }
-    out->bits.reserve(ns.size() / 16 + 2); // about three cells per interval
-    float clock = cell, lo = cell * 0.88f, hi = cell * 1.12f, ph = 0;
-    for (float f : ns) {
-        ph += f;
-        if (ph < clock * 0.5f) continue; // a glitch: it joins the next interval
-        float k = std::floor(ph / clock + 0.5f);
-        if (k > 65536) k = 65536;
-        ph -= k * clock;
-        if (!out->put(uint32_t(k) - 1)) break;
-        if (k <= 4) clock = std::clamp(clock + ph * 0.05f, lo, hi);
-        ph *= 0.35f;
+    out->bits.reserve(flux.size() / 20 + 2); // about three cells per interval
+    int64_t clock = cell, lo = cell * 88 / 100, hi = cell * 112 / 100, ph = 0;
+    for (size_t i = 0, n = flux.size(); i < n; i++) {
+        uint32_t f = flux[i];
+        ph += int64_t(f) * 256;
+        int64_t half = clock / 2;
+        if (ph < half) continue; // a glitch: it joins the next interval
+        // The cells this interval spans: nearly always 2 to 4 in MFM,
+        // counted without branches (their order is the data's).
+        ph -= clock;
+        int64_t over = ph - half;
+        uint32_t k = 1 + uint32_t(over >= 0) + uint32_t(over >= clock) +
+                     uint32_t(over >= 2 * clock) + uint32_t(over >= 3 * clock);
+        ph -= int64_t(k - 1) * clock;
+        if (ph >= half) { // a long gap without flux
+            int64_t more = (ph + half) / clock;
+            k += uint32_t(std::min<int64_t>(more, 1 << 20));
+            ph -= more * clock;
+        }
+        if (!out->put(k - 1)) break;
+        // A sixteenth of the phase error moves the clock, and a third of it
+        // stays for the next interval (shifts: this loop runs per flux).
+        if (k <= 4) clock = std::clamp(clock + (ph >> 4), lo, hi);
+        ph = (ph * 11) >> 5;
     }
     out->finish();
     return true;
+}
+
+// Big-endian 16-bit flux counts. A zero adds 65536 counts to the next: a gap
+// of well over a millisecond that no sector spans, taken as fluxcap (the
+// count after it then ends a second, shorter gap).
+struct be16flux {
+    const uint8_t *raw;
+    size_t count;
+    uint32_t tick;
+    size_t size() const { return count; }
+    uint32_t operator[](size_t i) const
+    {
+        uint32_t f = uint32_t(raw[2 * i]) << 8 | raw[2 * i + 1];
+        uint64_t u = f * uint64_t(tick);
+        return f == 0 || u > fluxcap ? fluxcap : uint32_t(u);
+    }
+};
+
+} // namespace
+
+bool pll_decode(const std::vector<uint32_t> &flux, cellbuf *out)
+{
+    return pll(flux, out);
+}
+
+bool pll_decode16(const uint8_t *raw, size_t count, uint32_t tick, cellbuf *out)
+{
+    return pll(be16flux{raw, count, tick}, out);
 }

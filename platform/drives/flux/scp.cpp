@@ -1,7 +1,8 @@
 // SuperCard Pro images: the "SCP" header, the table of track header
 // offsets, and per track the "TRK" header with each revolution's duration,
 // flux count and data offset; flux times are 16-bit big-endian counts of
-// 25 ns times the resolution, a zero adding 65536 to the next.
+// 25 ns times the resolution (a zero adds 65536 to the next: see pll.cpp).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/drives/drvsrc.h"
@@ -21,10 +22,9 @@ struct scprev {
 
 struct scpimage : fluximage {
     const fluxin &in;
-    float tick = 25; // ns per count
+    uint32_t tick = 25 * fluxunit; // flux units per count
     std::vector<std::vector<scprev>> trk;
     std::vector<uint8_t> raw;
-    std::vector<float> ns;
 
     explicit scpimage(const fluxin &i) : in(i) {}
 
@@ -36,18 +36,7 @@ struct scpimage : fluximage {
         const scprev &v = trk[t][r];
         raw.resize(size_t(v.count) * 2);
         if (!in.read(v.at, raw.data(), raw.size())) return abserr_badmedia;
-        ns.clear();
-        uint32_t carry = 0;
-        for (size_t k = 0; k < raw.size(); k += 2) {
-            uint32_t f = uint32_t(raw[k]) << 8 | raw[k + 1];
-            if (f == 0) {
-                carry += 65536;
-                continue;
-            }
-            ns.push_back(float(carry + f) * tick);
-            carry = 0;
-        }
-        pll_decode(ns, out);
+        pll_decode16(raw.data(), v.count, tick, out);
         return 0;
     }
 };
@@ -83,7 +72,7 @@ int scp_read(const fluxin &in, memdisk *out)
     uint8_t table[4 * maxtracks];
     if (!in.read(tablestart, table, 4 * (size_t(last) + 1))) return abserr_badmedia;
     scpimage img(in);
-    img.tick = 25.0f * float(h[11] + 1);
+    img.tick = 25 * fluxunit * (h[11] + 1u);
     img.trk.resize(last + 1);
     for (unsigned t = first; t <= last; t++) {
         uint32_t off = le32(table + 4 * t);
