@@ -111,11 +111,26 @@ int flux_decode(fluximage &img, memdisk *out)
     cellbuf cells;
     size_t nt = img.tracks();
     std::vector<trackids> ids(nt);
-    for (size_t t = 0; t < nt; t++) {
-        if (img.revs(t) == 0) continue;
-        int rc = img.cells(t, 0, &cells);
-        if (rc != 0) return rc;
-        mfm_scan(cells, &st, &ids[t]);
+    // The first revolutions two tracks at a time.
+    cellbuf other;
+    for (size_t t = 0; t < nt;) {
+        size_t u = t + 1;
+        while (u < nt && img.revs(u) == 0)
+            u++;
+        if (img.revs(t) == 0) {
+            t = u;
+        } else if (u < nt) {
+            int rc = img.cells2(t, 0, &cells, u, 0, &other);
+            if (rc != 0) return rc;
+            mfm_scan(cells, &st, &ids[t]);
+            mfm_scan(other, &st, &ids[u]);
+            t = u + 1;
+        } else {
+            int rc = img.cells(t, 0, &cells);
+            if (rc != 0) return rc;
+            mfm_scan(cells, &st, &ids[t]);
+            t = u;
+        }
     }
     if (st.goodids == 0) return abserr_badmedia;
     // The other revolutions only where the first left sectors out.

@@ -79,6 +79,9 @@ constexpr uint32_t fluxunit = 16, fluxcap = 1000000 * fluxunit;
 bool pll_decode(const std::vector<uint32_t> &flux, cellbuf *out);
 // The same for count big-endian 16-bit SuperCard Pro flux times of tick flux units each.
 bool pll_decode16(const uint8_t *raw, size_t count, uint32_t tick, cellbuf *out);
+// Two revolutions of such times at once (the loops overlap in the processor).
+void pll_decode16x2(const uint8_t *rawa, size_t counta, cellbuf *outa, const uint8_t *rawb,
+                    size_t countb, cellbuf *outb, uint32_t tick);
 
 // The sectors found so far, by their address marks' cylinder, head and sector.
 struct sectorstore {
@@ -119,6 +122,13 @@ struct fluximage {
     // The cells of revolution r of track t: 0, or 0207h when the image
     // cannot give them (then the whole image is bad media).
     virtual int cells(size_t t, uint32_t r, cellbuf *out) = 0;
+    // The cells of two revolutions (of tracks t and u) at once, where a
+    // reader can do that faster.
+    virtual int cells2(size_t t, uint32_t r, cellbuf *a, size_t u, uint32_t q, cellbuf *b)
+    {
+        int rc = cells(t, r, a);
+        return rc ? rc : cells(u, q, b);
+    }
 };
 
 // Decodes the image: the first revolution of every track, then the others

@@ -86,23 +86,32 @@ template <class src> uint32_t shortestpeak(const src &flux)
     return 0;
 }
 
-template <class src> bool pll(const src &flux, cellbuf *out)
-{
-    out->clear();
-    // The clock in 1/256 of a flux unit, so that its small corrections count.
-    int64_t cell = int64_t(shortestpeak(flux)) * 128;
-    // 600 ns (a fast drive's 500 kbit/s disk) to 2.6 us (a slow drive at 250 kbit/s).
-    if (cell < 600 * 256 * fluxunit || cell > 2600 * 256 * fluxunit) {
-        out->finish();
-        return false;
+// One loop's state: the clock in 1/256 of a flux unit (so that its small
+// corrections count), its bounds and the phase.
+struct pllstate {
+    cellbuf *out = nullptr;
+    int64_t clock = 0, lo = 0, hi = 0, ph = 0;
+    bool live = false; // locked and the buffer not full
+
+    template <class src> void start(const src &flux, cellbuf *o)
+    {
+        out = o;
+        out->clear();
+        int64_t cell = int64_t(shortestpeak(flux)) * 128;
+        // 600 ns (a fast drive's 500 kbit/s disk) to 2.6 us (a slow drive at 250 kbit/s).
+        live = cell >= 600 * 256 * fluxunit && cell <= 2600 * 256 * fluxunit;
+        out->bits.reserve(flux.size() / 20 + 2); // about three cells per interval
+        clock = cell;
+        lo = cell * 88 / 100;
+        hi = cell * 112 / 100;
+        ph = 0;
     }
-    out->bits.reserve(flux.size() / 20 + 2); // about three cells per interval
-    int64_t clock = cell, lo = cell * 88 / 100, hi = cell * 112 / 100, ph = 0;
-    for (size_t i = 0, n = flux.size(); i < n; i++) {
-        uint32_t f = flux[i];
+
+    void step(uint32_t f)
+    {
         ph += int64_t(f) * 256;
         int64_t half = clock / 2;
-        if (ph < half) continue; // a glitch: it joins the next interval
+        if (ph < half) return; // a glitch: it joins the next interval
         // The cells this interval spans: nearly always 2 to 4 in MFM,
         // counted without branches (their order is the data's).
         ph -= clock;
@@ -115,14 +124,43 @@ template <class src> bool pll(const src &flux, cellbuf *out)
             k += uint32_t(std::min<int64_t>(more, 1 << 20));
             ph -= more * clock;
         }
-        if (!out->put(k - 1)) break;
+        live = out->put(k - 1);
         // A sixteenth of the phase error moves the clock, and a third of it
-        // stays for the next interval (shifts: this loop runs per flux).
+        // stays for the next interval (shifts: this runs per flux).
         if (k <= 4) clock = std::clamp(clock + (ph >> 4), lo, hi);
         ph = (ph * 11) >> 5;
     }
+};
+
+template <class src> bool pll(const src &flux, cellbuf *out)
+{
+    pllstate a;
+    a.start(flux, out);
+    bool locked = a.live;
+    for (size_t i = 0, n = flux.size(); i < n && a.live; i++)
+        a.step(flux[i]);
     out->finish();
-    return true;
+    return locked;
+}
+
+// Two tracks at once: each loop's steps wait on its last, so two
+// independent loops run in about the time of one.
+template <class src> void pll2(const src &fa, cellbuf *outa, const src &fb, cellbuf *outb)
+{
+    pllstate a, b;
+    a.start(fa, outa);
+    b.start(fb, outb);
+    size_t i = 0, n = std::min(fa.size(), fb.size());
+    for (; i < n && a.live && b.live; i++) {
+        a.step(fa[i]);
+        b.step(fb[i]);
+    }
+    for (size_t k = i; k < fa.size() && a.live; k++)
+        a.step(fa[k]);
+    for (size_t k = i; k < fb.size() && b.live; k++)
+        b.step(fb[k]);
+    outa->finish();
+    outb->finish();
 }
 
 // Big-endian 16-bit flux counts. A zero adds 65536 counts to the next: a gap
@@ -151,4 +189,10 @@ bool pll_decode(const std::vector<uint32_t> &flux, cellbuf *out)
 bool pll_decode16(const uint8_t *raw, size_t count, uint32_t tick, cellbuf *out)
 {
     return pll(be16flux{raw, count, tick}, out);
+}
+
+void pll_decode16x2(const uint8_t *rawa, size_t counta, cellbuf *outa, const uint8_t *rawb,
+                    size_t countb, cellbuf *outb, uint32_t tick)
+{
+    pll2(be16flux{rawa, counta, tick}, outa, be16flux{rawb, countb, tick}, outb);
 }

@@ -24,7 +24,7 @@ struct scpimage : fluximage {
     const fluxin &in;
     uint32_t tick = 25 * fluxunit; // flux units per count
     std::vector<std::vector<scprev>> trk;
-    std::vector<uint8_t> raw;
+    std::vector<uint8_t> raw, rawb;
 
     explicit scpimage(const fluxin &i) : in(i) {}
 
@@ -37,6 +37,17 @@ struct scpimage : fluximage {
         raw.resize(size_t(v.count) * 2);
         if (!in.read(v.at, raw.data(), raw.size())) return abserr_badmedia;
         pll_decode16(raw.data(), v.count, tick, out);
+        return 0;
+    }
+
+    int cells2(size_t t, uint32_t r, cellbuf *a, size_t u, uint32_t q, cellbuf *b) override
+    {
+        const scprev &v = trk[t][r], &w = trk[u][q];
+        raw.resize(size_t(v.count) * 2);
+        rawb.resize(size_t(w.count) * 2);
+        if (!in.read(v.at, raw.data(), raw.size()) || !in.read(w.at, rawb.data(), rawb.size()))
+            return abserr_badmedia;
+        pll_decode16x2(raw.data(), v.count, a, rawb.data(), w.count, b, tick);
         return 0;
     }
 };
