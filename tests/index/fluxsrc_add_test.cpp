@@ -32,7 +32,7 @@ std::vector<diskrecs> bydisk(const catbuild::snapshot &s)
             ids.push_back(uint16_t(f.disk & ~arcmember));
             out.push_back({s.disks.at(k), {}});
         }
-        std::string dir = (f.disk & arcmember)            ? "(member)"
+        std::string dir = (f.disk & arcmember)       ? "(member)"
                           : f.sub < s.subdirs.size() ? s.subdirs[f.sub].second
                                                      : "?";
         out[k].files.emplace_back(dir, f.name, f.ext, f.size, f.date, f.time);
@@ -69,37 +69,42 @@ added addwitharcs(const std::string &img)
 
 } // namespace
 
-TEST_F(diskadd_t, every_flux_form_catalogues_like_its_raw_original)
+class fluxadd_t : public diskadd_t, public ::testing::WithParamInterface<const char *>
 {
-    for (std::string kind : {"360", "720", "1200", "1440"}) {
-        std::string raw = floppy(dir, kind);
-        ASSERT_FALSE(raw.empty());
-        added orig = addwitharcs(raw);
-        std::vector<diskrecs> want = bydisk(orig.cat);
-        ASSERT_EQ(want.size(), 1u) << orig.shot.all();
-        EXPECT_EQ(want[0].vol.total, totalbytes(raw));
-        EXPECT_EQ(want[0].vol.free, fx::bytesfree(raw));
-        // An ID record for each directory, the four files and the two members.
-        EXPECT_EQ(want[0].files.size(), 9u);
-        fx::fluxopts three{.revs = 3, .jitter = 80, .speed = 1.02, .weak = {{3, 3}, {50, 6}}};
-        std::vector<std::string> forms = {
-            fx::writescp(raw, dir + "/" + kind + "-1.scp", {.revs = 1, .jitter = 60}),
-            fx::writescp(raw, dir + "/" + kind + "-3.scp", three),
-            fx::writehfe(raw, dir + "/" + kind + ".hfe", {}),
-            fx::writekf(raw, dir + "/" + kind + "-kf", three),
-        };
-        for (const std::string &img : forms) {
-            SCOPED_TRACE(img);
-            ASSERT_FALSE(img.empty());
-            added r = addwitharcs(img);
-            std::vector<diskrecs> got = bydisk(r.cat);
-            ASSERT_EQ(got.size(), 1u) << r.shot.all();
-            EXPECT_EQ(got[0].vol, want[0].vol);
-            EXPECT_EQ(got[0].files, want[0].files);
-            EXPECT_EQ(r.cat.subdirs, orig.cat.subdirs);
-        }
+};
+
+TEST_P(fluxadd_t, every_flux_form_catalogues_like_its_raw_original)
+{
+    std::string kind = GetParam();
+    std::string raw = floppy(dir, kind);
+    ASSERT_FALSE(raw.empty());
+    added orig = addwitharcs(raw);
+    std::vector<diskrecs> want = bydisk(orig.cat);
+    ASSERT_EQ(want.size(), 1u) << orig.shot.all();
+    EXPECT_EQ(want[0].vol.total, totalbytes(raw));
+    EXPECT_EQ(want[0].vol.free, fx::bytesfree(raw));
+    // An ID record for each directory, the four files and the two members.
+    EXPECT_EQ(want[0].files.size(), 9u);
+    fx::fluxopts three{.revs = 3, .jitter = 80, .speed = 1.02, .weak = {{3, 3}, {50, 6}}};
+    std::vector<std::string> forms = {
+        fx::writescp(raw, dir + "/" + kind + "-1.scp", {.revs = 1, .jitter = 60}),
+        fx::writescp(raw, dir + "/" + kind + "-3.scp", three),
+        fx::writehfe(raw, dir + "/" + kind + ".hfe", {}),
+        fx::writekf(raw, dir + "/" + kind + "-kf", three),
+    };
+    for (const std::string &img : forms) {
+        SCOPED_TRACE(img);
+        ASSERT_FALSE(img.empty());
+        added r = addwitharcs(img);
+        std::vector<diskrecs> got = bydisk(r.cat);
+        ASSERT_EQ(got.size(), 1u) << r.shot.all();
+        EXPECT_EQ(got[0].vol, want[0].vol);
+        EXPECT_EQ(got[0].files, want[0].files);
+        EXPECT_EQ(r.cat.subdirs, orig.cat.subdirs);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(floppies, fluxadd_t, ::testing::Values("360", "720", "1200", "1440"));
 
 TEST_F(diskadd_t, a_sector_bad_in_every_revolution_costs_only_the_archive_that_holds_it)
 {
@@ -112,11 +117,13 @@ TEST_F(diskadd_t, a_sector_bad_in_every_revolution_costs_only_the_archive_that_h
     size_t at = support::readfile(raw).find("SECOND.TXT");
     ASSERT_NE(at, std::string::npos);
     uint32_t lba = uint32_t(at / 512);
-    std::string img = fx::writescp(raw, dir + "/bad.scp", {.revs = 3, .jitter = 60, .weak = {{lba, 7}}});
+    std::string img =
+        fx::writescp(raw, dir + "/bad.scp", {.revs = 3, .jitter = 60, .weak = {{lba, 7}}});
     added r = addwitharcs(img);
     std::vector<diskrecs> got = bydisk(r.cat);
     ASSERT_EQ(got.size(), 1u) << r.shot.all();
-    EXPECT_TRUE(r.shot.contains("Found a bad header extracting info from A:\\UTIL\\OLD\\C.ARC")) << r.shot.all();
+    EXPECT_TRUE(r.shot.contains("Found a bad header extracting info from A:\\UTIL\\OLD\\C.ARC"))
+        << r.shot.all();
     // Everything but the second member, which the bad sector held.
     auto expect = want[0].files;
     std::erase_if(expect, [](auto &f) { return std::get<1>(f) == "SECOND"; });

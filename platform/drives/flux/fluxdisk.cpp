@@ -22,6 +22,7 @@ uint32_t le32(const uint8_t *p)
 bool fluxin::read(uint64_t off, void *buf, size_t n) const
 {
     if (off > size || n > size - off) return false;
+    if (n == 0) return true;
     if (mem) {
         memcpy(buf, mem + off, n);
         return true;

@@ -93,7 +93,10 @@ struct sectorstore {
     std::vector<uint8_t> data;
     uint32_t goodids = 0; // good sectors stored
 
-    static size_t slot(int c, int h, int s) { return (size_t(c) * maxhead + size_t(h)) * maxsec + size_t(s); }
+    static size_t slot(int c, int h, int s)
+    {
+        return (size_t(c) * maxhead + size_t(h)) * maxsec + size_t(s);
+    }
     // A sector's data as read: kept when good and not already held.
     void put(int c, int h, int s, const uint8_t *bytes, bool good);
     bool good(int c, int h, int s) const { return state[slot(c, h, s)] == 2; }

@@ -2,6 +2,7 @@
 // in 512-byte blocks and length in bytes of each track), and each track's
 // bit cells with the two sides in alternate 256-byte halves of its blocks,
 // least significant bit first.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -47,9 +48,13 @@ struct hfeimage : fluximage {
         const hfetrack &k = trk[t / sides];
         unsigned side = unsigned(t % sides);
         // Both sides come from one reading of the track.
+        // The track's blocks whole: the second side's half of the last one
+        // lies past the length (the file may end before it does).
         if (rawfor != t / sides) {
-            raw.resize(k.len);
-            if (!in.read(k.at, raw.data(), raw.size())) return abserr_badmedia;
+            size_t blocks = (size_t(k.len) + 511) / 512 * 512;
+            size_t have = size_t(std::min<uint64_t>(blocks, in.size - k.at));
+            raw.assign(blocks, 0);
+            if (!in.read(k.at, raw.data(), have)) return abserr_badmedia;
             rawfor = t / sides;
         }
         out->clear();

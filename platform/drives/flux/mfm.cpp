@@ -102,8 +102,8 @@ size_t findsync(const cellbuf &c, size_t from)
         // 1000 1001), each cell matched by the window shifted by its place.
         uint64_t z = ~w;
         uint64_t m = (z & w << 1 & z << 2 & z << 3) & (z << 4 & w << 5 & z << 6 & z << 7) &
-                     (w << 8 & z << 9 & z << 10 & z << 11) & (w << 12 & z << 13 & z << 14 & w << 15) &
-                     ~uint64_t(0) << 16;
+                     (w << 8 & z << 9 & z << 10 & z << 11) &
+                     (w << 12 & z << 13 & z << 14 & w << 15) & ~uint64_t(0) << 16;
         while (m) {
             int j = __builtin_clzll(m);
             size_t at = p + size_t(j);

@@ -41,25 +41,30 @@ const form forms[] = {
     {"kf", fx::writekf, {.revs = 2, .jitter = 60, .weak = {{2, 1}}}},
 };
 
-TEST(fluxdecode, every_form_of_every_floppy_gives_the_raw_bytes_back)
+class fluxkind : public ::testing::TestWithParam<const char *>
 {
-    std::string dir = scratchdir("flux-decode");
-    for (const char *kind : fluxfix::kinds) {
-        std::string raw = fluxfix::floppy(dir, std::string(kind) + ".img", kind);
-        ASSERT_FALSE(raw.empty());
-        std::string want = support::readfile(raw);
-        for (const form &f : forms) {
-            SCOPED_TRACE(std::string(kind) + " as " + f.name);
-            std::string out = f.write(raw, dir + "/" + kind + "." + f.name, f.o);
-            ASSERT_FALSE(out.empty());
-            auto d = decode(out);
-            ASSERT_EQ(d.rc, 0);
-            EXPECT_EQ(badcount(d.disk), 0u);
-            ASSERT_EQ(d.disk.bytes.size(), want.size());
-            EXPECT_TRUE(want == bytesof(d.disk));
-        }
+};
+
+TEST_P(fluxkind, every_form_gives_the_raw_bytes_back)
+{
+    std::string kind = GetParam();
+    std::string dir = scratchdir("flux-decode-" + kind);
+    std::string raw = fluxfix::floppy(dir, kind + ".img", kind);
+    ASSERT_FALSE(raw.empty());
+    std::string want = support::readfile(raw);
+    for (const form &f : forms) {
+        SCOPED_TRACE(kind + " as " + f.name);
+        std::string out = f.write(raw, dir + "/" + kind + "." + f.name, f.o);
+        ASSERT_FALSE(out.empty());
+        auto d = decode(out);
+        ASSERT_EQ(d.rc, 0);
+        EXPECT_EQ(badcount(d.disk), 0u);
+        ASSERT_EQ(d.disk.bytes.size(), want.size());
+        EXPECT_TRUE(want == bytesof(d.disk));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(floppies, fluxkind, ::testing::ValuesIn(fluxfix::kinds));
 
 TEST(fluxdecode, a_double_density_disk_in_a_360_rpm_drive_reads_at_300_kbits)
 {

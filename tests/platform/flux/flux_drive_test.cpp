@@ -118,7 +118,7 @@ TEST(fluxdrive, flux_images_and_stream_folders_mix_in_a_folder_changer)
         ASSERT_TRUE(fx::label(raw, "FLUX" + std::to_string(n)));
         std::string out = set + "/d" + std::to_string(n);
         fx::fluxopts o{.revs = 2, .jitter = 50};
-        ASSERT_FALSE((n == 0 ? fx::writescp(raw, out + ".scp", o)
+        ASSERT_FALSE((n == 0   ? fx::writescp(raw, out + ".scp", o)
                       : n == 1 ? fx::writehfe(raw, out + ".hfe", o)
                                : fx::writekf(raw, out, o))
                          .empty());
@@ -148,9 +148,9 @@ TEST(fluxdrive, a_sector_no_revolution_gives_is_a_crc_error_for_its_file_alone)
     ASSERT_FALSE(raw.empty());
     uint32_t lba = sectorof(raw, std::string(600, 'z')) + 2; // inside LAST.TXT
     fx::fluxopts o{.revs = 3, .jitter = 60, .weak = {{lba, 7}}};
-    for (const std::string &img : {fx::writescp(raw, dir + "/bad.scp", o),
-                                   fx::writekf(raw, dir + "/bad-kf", o),
-                                   fx::writehfe(raw, dir + "/bad.hfe", o)}) {
+    for (const std::string &img :
+         {fx::writescp(raw, dir + "/bad.scp", o), fx::writekf(raw, dir + "/bad-kf", o),
+          fx::writehfe(raw, dir + "/bad.hfe", o)}) {
         SCOPED_TRACE(img);
         mapdrives("A=" + raw + ";B=" + img);
         char sec[1024], want[1024];
