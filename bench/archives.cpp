@@ -1,6 +1,6 @@
 // Benchmark: the add-disks command reading a disk that holds one .ZIP of
 // 5000 members with the archive setting on (every member catalogued from the
-// central directory), beside the same disk with the setting off, `zipinfo -1`
+// central directory), beside the same disk with the setting off, `zipinfo -T`
 // started directly on the same archive as a host file (the anchor), and a
 // plain pread of the archive's bytes (the floor).
 #include <chrono>
@@ -62,7 +62,8 @@ double reading(int arcinfo)
     return cat.nv == 1 && cat.nf == want ? msbetween(t0, t1) : -1;
 }
 
-// zipinfo -1 on the host file, started without a shell, output discarded.
+// zipinfo -T (each member with its date and time) on the host file, started without a shell, output
+// discarded.
 double zipinfo(const std::string &zip)
 {
     auto t0 = clk::now();
@@ -70,7 +71,7 @@ double zipinfo(const std::string &zip)
     if (pid == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        execlp("zipinfo", "zipinfo", "-1", zip.c_str(), static_cast<char *>(nullptr));
+        execlp("zipinfo", "zipinfo", "-T", zip.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     int st = 0;
@@ -132,7 +133,7 @@ int main()
            reps);
     printrow("add disk, archive setting on", a);
     printrow("add disk, archive setting off", b);
-    printrow("zipinfo -1 on the host file (anchor)", c);
+    printrow("zipinfo -T on the host file (anchor)", c);
     printrow("pread of the archive's bytes (floor)", d);
     printf("  ours/zipinfo = %.2f (below 1: ours is faster)\n", a.median / c.median);
     printf("  ours/floor = %.1f (how far above reading the bytes)\n", a.median / d.median);

@@ -1,8 +1,9 @@
-// Benchmark of the database file: load and save times of a full catalogue
+// Benchmark of the database file: the G and W commands on a full catalogue
 // (16379 files with 64-character comments and categories, 2000 subdirectories,
-// 300 disks) through the platform's file layer, beside the floors: a plain
+// 300 disks), name prompt and .BAK step included, beside the floors: a plain
 // pread of the file's bytes, and a plain write and fsync of the same bytes.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchdir.h"
+#include "bench/benchpty.h"
 #include "catalog/catalog.h"
 #include "catalog/database.h"
 #include "console/screen.h"
+#include "console/sysinfo.h"
+#include "platform/dos/conio.h"
 #include "platform/dos/dosfile.h"
 #include "platform/term/headless.h"
 #include "platform/sys/heap.h"
@@ -72,37 +77,43 @@ double ms(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Writes the catalogue beside name and puts it in place, as W does.
-double save(const char *name)
+// A key script: each text typed key by key, "\r" for RETURN.
+std::vector<hlkey> script(const char *text)
 {
-    auto t0 = std::chrono::steady_clock::now();
-    FILE *fp = dos_fcreatetemp(name);
-    if (!fp || writedb(fp) != 0 || dos_fcommit(fp, name) != 0) {
-        fprintf(stderr, "bench_database: saving %s failed\n", name);
-        return -1;
-    }
-    return ms(std::chrono::steady_clock::now() - t0);
+    std::vector<hlkey> keys;
+    for (; *text; text++)
+        keys.push_back({static_cast<uint16_t>(static_cast<unsigned char>(*text)), hl_atread});
+    return keys;
 }
 
-// Reads the file into the emptied catalogue, as G does (2048-byte buffer).
-double load(const char *name)
+// The W command as the user gives it: RETURN at the name prompt takes the
+// database name; the file there is kept as .BAK first (erasing the old
+// .BAK), then the catalogue is written beside it and put in its place.
+double save()
 {
-    cat.nv = 0;
-    freecat();
+    pc_initheadless(script("\r"));
+    cat.dirty = 1;
     auto t0 = std::chrono::steady_clock::now();
-    FILE *fp = dos_fopen(name, "rb");
-    char *buf = static_cast<char *>(zmalloc(2048));
-    if (!fp || !buf) {
-        fprintf(stderr, "bench_database: opening %s failed\n", name);
+    savezor();
+    double t = ms(std::chrono::steady_clock::now() - t0);
+    if (cat.dirty != 0) {
+        fprintf(stderr, "bench_database: saving %s failed\n", cat.dbname);
         return -1;
     }
-    setvbuf(fp, buf, _IOFBF, 2048);
-    int rc = readdb(fp, name);
-    fclose(fp);
-    zfree(buf);
+    return t;
+}
+
+// The G command the same way: RETURN at the name prompt, then the file read
+// into the emptied catalogue.
+double load()
+{
+    pc_initheadless(script("\r"));
+    cat.dbknown = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    getzor();
     double t = ms(std::chrono::steady_clock::now() - t0);
-    if (rc != 0 || cat.nf != nfiles) {
-        fprintf(stderr, "bench_database: loading %s failed\n", name);
+    if (!cat.dbknown || cat.nf != nfiles) {
+        fprintf(stderr, "bench_database: loading %s failed\n", cat.dbname);
         return -1;
     }
     return t;
@@ -135,51 +146,51 @@ double writefloor(const char *name, const std::string &data)
     return ok ? t : -1;
 }
 
-struct spread {
-    double min, median, max;
-};
-
-spread spreadof(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void show(const char *what, const std::vector<double> &ours, const std::vector<double> &floor)
+void show(const char *what, const std::vector<double> &ours, const char *floorname,
+          const std::vector<double> &floor)
 {
     spread o = spreadof(ours), f = spreadof(floor);
-    printf("%-5s ours %7.3f / %7.3f / %7.3f ms  floor %7.3f / %7.3f / %7.3f ms "
-           "(min/median/max)  ours/floor = %.2f\n",
-           what, o.min, o.median, o.max, f.min, f.median, f.max, o.median / f.median);
+    printf("%-5s zorv %7.3f / %7.3f / %7.3f ms  floor (%s) %7.3f / %7.3f / %7.3f ms "
+           "(min/median/max)  zorv/%s = %.2f\n",
+           what, o.min, o.median, o.max, floorname, f.min, f.median, f.max, floorname,
+           o.median / f.median);
 }
 
 } // namespace
 
-int main(int, char **argv)
+int main()
 {
     pc_initheadless({});
     coninit();
     msgbuf = static_cast<char *>(zcalloc(msgbufsize, 1));
+    if (chdir(benchdir("database").c_str()) != 0) return 1;
+    sys.dosver = dos_version(); // as start-up reads it: the drive check needs it
     fill();
-    std::string dir = argv[0];
-    dir = dir.substr(0, dir.find_last_of('/') + 1);
-    std::string name = (dir.empty() ? std::string("./") : dir) + "bench-database.dir";
-    std::string floorname = name + ".floor";
+    cat.dbname = zstrdup("BENCH.DIR");
+    cat.makebak = 1;
+    const char *floorname = "FLOOR.DIR";
     std::vector<double> saves, loads, reads, writes;
     std::string data;
+    // A first save, not timed, so that every timed one keeps a .BAK.
+    if (save() < 0) return 1;
     for (int i = 0; i < 21; i++) {
-        saves.push_back(save(name.c_str()));
-        loads.push_back(load(name.c_str()));
-        reads.push_back(preadfloor(name.c_str(), &data));
-        writes.push_back(writefloor(floorname.c_str(), data));
+        saves.push_back(save());
+        loads.push_back(load());
+        reads.push_back(preadfloor(cat.dbname, &data));
+        writes.push_back(writefloor(floorname, data));
     }
     for (const std::vector<double> *v : {&saves, &loads, &reads, &writes})
         if (std::find(v->begin(), v->end(), -1.0) != v->end()) return 1;
-    remove(name.c_str());
-    remove(floorname.c_str());
+    struct stat bak;
+    if (stat("BENCH.BAK", &bak) != 0 || static_cast<size_t>(bak.st_size) != data.size()) {
+        fprintf(stderr, "bench_database: no .BAK file of the previous save\n");
+        return 1;
+    }
+    for (const char *f : {"BENCH.DIR", "BENCH.BAK", floorname})
+        dos_unlink(f);
     printf("database of %u files, %u subdirectories, %u disks: %zu bytes\n", nfiles, nsubs + 1,
            ndisks, data.size());
-    show("load", loads, reads);
-    show("save", saves, writes);
+    show("load", loads, "pread", reads);
+    show("save", saves, "write+fsync", writes);
     return 0;
 }

@@ -2,7 +2,9 @@
 // changer beside the same 100 disks as raw images, in one run each on the
 // headless console (SPACE, Ctrl-F4, SPACE, ...), with `mdir -/ -a` started
 // directly on each raw image as the anchor and a plain pread of the raw
-// images' bytes as the floor.
+// images' bytes as the floor. Beside them, the disk-image library's own
+// decoding of the 100 ImageDisk images in this process (no decoder
+// process): what the library costs before any sandbox.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "console/sysinfo.h"
 #include "index/diskadd.h"
 #include "platform/drives/drivemap.h"
+#include "platform/drives/dskimg.h"
 #include "platform/term/headless.h"
 #include "platform/sys/heap.h"
 
@@ -100,6 +103,20 @@ double mdirall(const std::string &wd)
     return mdirrun(imgs);
 }
 
+// The ImageDisk images decoded by the library in this process.
+double inprocess(const std::string &wd)
+{
+    auto t0 = clk::now();
+    for (int i = 0; i < nimages; i++) {
+        int fd = open(imgname(wd, "imd", i, "imd").c_str(), O_RDONLY);
+        memdisk d;
+        int rc = fd < 0 ? -1 : dskimg_decode(fd, &d);
+        if (fd >= 0) close(fd);
+        if (rc != 0 || d.bytes.size() != 368640) return -1;
+    }
+    return msbetween(t0, clk::now());
+}
+
 // Every byte of the raw images with pread.
 double floorall(const std::string &wd)
 {
@@ -126,7 +143,8 @@ int main()
     coninit();
     msgbuf = static_cast<char *>(zmalloc(msgbufsize));
     sys.today = {1988, 7, 1, 9, 0, 0};
-    std::vector<double> raw, imd, anchor, flr;
+    std::vector<double> raw, imd, anchor, flr, lib;
+    dskimg_prepare();
     for (int r = 0; r < reps; r++) {
         double a = addall(wd + "/raw"), b = addall(wd + "/imd"), c = mdirall(wd), d = floorall(wd);
         if (a < 0 || b < 0 || c < 0 || d < 0) {
@@ -136,17 +154,25 @@ int main()
                     a, b, c, d);
             return 1;
         }
-        raw.push_back(a), imd.push_back(b), anchor.push_back(c), flr.push_back(d);
+        double e = inprocess(wd);
+        if (e < 0) {
+            fprintf(stderr, "bench_images: the library could not decode an image in-process\n");
+            return 1;
+        }
+        raw.push_back(a), imd.push_back(b), anchor.push_back(c), flr.push_back(d), lib.push_back(e);
     }
-    spread sr = spreadof(raw), si = spreadof(imd), sa = spreadof(anchor), sf = spreadof(flr);
+    spread sr = spreadof(raw), si = spreadof(imd), sa = spreadof(anchor), sf = spreadof(flr),
+           sl = spreadof(lib);
     printf("%d disks of %u records each, %d runs (ms for all disks, min/median/max)\n", nimages,
            recsperdisk, reps);
     printrow("add disks, ImageDisk changer", si);
     printrow("add disks, raw changer", sr);
     printrow("mdir -/ -a started directly, raw", sa);
     printrow("pread of the raw images (floor)", sf);
+    printrow("libdsk decoding alone, in-process", sl);
     printf("  imd/raw = %.2f\n", si.median / sr.median);
     printf("  raw/mdir = %.2f\n", sr.median / sa.median);
     printf("  imd/floor = %.2f\n", si.median / sf.median);
+    printf("  libdsk-in-process/raw = %.2f\n", sl.median / sr.median);
     return 0;
 }

@@ -1,11 +1,13 @@
 // Benchmark of the reports' work on a full catalogue (16379 files, 2000
-// subdirectories, 300 disks): the selection pass, the sort by disk,
-// subdirectory, name and extension, and the sort's growth with the count
-// against std::sort of the same indices with the same comparison.
+// subdirectories, 300 disks): getsel of every file beside one plain pass over
+// the table, the sort by disk, subdirectory, name and extension, the sort's
+// growth with the count beside its peer std::sort (the same indices, the same
+// comparison), and two whole reports to disk files.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -26,6 +28,7 @@
 #include "report/listing.h"
 #include "report/select.h"
 #include "report/sort.h"
+#include "tests/support/sortkeys.h"
 
 namespace
 {
@@ -109,26 +112,39 @@ void show(const char *name, const std::vector<double> &t)
            t.back());
 }
 
-// The selection pass of getsel with no criterion in force (option 0).
-void selectall()
+// A key script: each text typed key by key, "\r" for RETURN.
+std::vector<hlkey> script(std::initializer_list<const char *> texts)
 {
-    for (int &f : sel.selflag)
-        f = 0;
-    sel.selflag[0] = 1;
-    cat.nsel = 0;
-    for (uint16_t i = 0; i < cat.nf; i++)
-        if (!rejectfile(i)) cat.sellist[cat.nsel++] = i;
+    std::vector<hlkey> keys;
+    for (const char *t : texts)
+        for (; *t; t++)
+            keys.push_back({static_cast<uint16_t>(static_cast<unsigned char>(*t)), hl_atread});
+    return keys;
 }
 
-void setkeylist(std::initializer_list<int> list)
+// RETURN for getsel's option line (option 0: every file).
+void answerall()
 {
-    std::vector<uint16_t> k;
-    std::vector<int16_t> d;
-    for (int v : list) {
-        k.push_back(static_cast<uint16_t>(v < 0 ? -v : v));
-        d.push_back(static_cast<int16_t>(v < 0 ? -1 : 1));
+    pc_initheadless(script({"\r"}));
+}
+
+// getsel as the reports call it, after answerall: the menu, the option line
+// and the pass of rejectfile over the table.
+void selectall()
+{
+    if (getsel(0) != 0 || cat.nsel != cat.nf) {
+        fprintf(stderr, "bench_reports: the selection of every file failed\n");
+        exit(1);
     }
-    setkeys(k.data(), d.data(), static_cast<uint16_t>(k.size()));
+}
+
+// The selection's floor: every record looked at once and its index kept.
+void tablepass()
+{
+    uint16_t n = 0;
+    for (uint16_t i = 0; i < cat.nf; i++)
+        if (cat.filetab[i].name[0] != '\x01') cat.sellist[n++] = i;
+    cat.nsel = n;
 }
 
 // The first n file indices in a shuffled order, the same for every repeat.
@@ -159,30 +175,20 @@ void sortgrowth(unsigned n)
     snprintf(name, sizeof name, "isort, %u records", n);
     auto ours = measure({name, reset, [&] { isort(v.data(), static_cast<uint16_t>(n), filecmp); }});
     show(name, ours);
-    snprintf(name, sizeof name, "std::sort, %u records (floor)", n);
-    auto floor = measure({name, reset, [&] {
-                              std::sort(v.begin(), v.end(),
-                                        [](uint16_t a, uint16_t b) { return filecmp(&a, &b) < 0; });
-                          }});
-    show(name, floor);
+    snprintf(name, sizeof name, "std::sort, %u records (peer)", n);
+    auto peer = measure({name, reset, [&] {
+                             std::sort(v.begin(), v.end(),
+                                       [](uint16_t a, uint16_t b) { return filecmp(&a, &b) < 0; });
+                         }});
+    show(name, peer);
     v = start;
     comparisons = 0;
     isort(v.data(), static_cast<uint16_t>(n), countcmp);
     double nlogn = n * std::log2(static_cast<double>(n));
-    double med = ours[ours.size() / 2], fmed = floor[floor.size() / 2];
+    double med = ours[ours.size() / 2], pmed = peer[peer.size() / 2];
     printf("    n log2 n = %.0f; comparisons / (n log2 n) = %.2f; ns / (n log2 n) = %.1f; "
-           "ours/std::sort = %.2f\n",
-           nlogn, static_cast<double>(comparisons) / nlogn, med * 1e6 / nlogn, med / fmed);
-}
-
-// A key script: each text typed key by key, "\r" for RETURN.
-std::vector<hlkey> script(std::initializer_list<const char *> texts)
-{
-    std::vector<hlkey> keys;
-    for (const char *t : texts)
-        for (; *t; t++)
-            keys.push_back({static_cast<uint16_t>(static_cast<unsigned char>(*t)), hl_atread});
-    return keys;
+           "isort/std::sort (median times) = %.2f\n",
+           nlogn, static_cast<double>(comparisons) / nlogn, med * 1e6 / nlogn, med / pmed);
 }
 
 // Whole reports over the table, dialogues answered by a script: P sorted by
@@ -200,14 +206,14 @@ void listingtimes()
              pc_initheadless(script({"\r", "3,4,1,2\r", "D", "P.TXT\r", "\r", "\r"}));
              sel.skipid = 0;
          },
-         [] { listfiles(2); }},
+         [] { listfiles(k_print); }},
         {"U to a disk file",
          [] {
              dos_unlink("U.TXT");
              pc_initheadless(script({"\r", "N", "D", "U.TXT\r", "\r"}));
              sel.skipid = 1;
          },
-         [] { listfiles(4); }},
+         [] { listfiles(k_dups); }},
     };
     for (const job &j : jobs)
         show(j.name, measure(j));
@@ -226,21 +232,27 @@ int main()
            cat.nv, repeats);
 
     // The reports' steps on the whole table; a report's own figure goes here too.
+    auto picked = measure({"getsel", answerall, selectall});
+    show("getsel, every file (RETURN at the line)", picked);
+    auto pass = measure({"table pass", nullptr, tablepass});
+    show("one pass over the table (floor)", pass);
+    printf("    getsel/table pass (median times) = %.2f\n",
+           picked[picked.size() / 2] / pass[pass.size() / 2]);
     const job jobs[] = {
-        {"select all (rejectfile over the table)", nullptr, selectall},
         {"sort the selection by keys 3,4,1,2",
          [] {
+             answerall();
              selectall();
              std::mt19937 mix(7);
              std::shuffle(cat.sellist, cat.sellist + cat.nsel, mix);
-             setkeylist({3, 4, 1, 2});
+             support::setkeylist({3, 4, 1, 2});
          },
          [] { isort(cat.sellist, cat.nsel, filecmp); }},
     };
     for (const job &j : jobs)
         show(j.name, measure(j));
 
-    setkeylist({3, 4, 1, 2});
+    support::setkeylist({3, 4, 1, 2});
     for (unsigned n : {1000u, 4000u, nfiles})
         sortgrowth(n);
     listingtimes();

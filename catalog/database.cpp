@@ -157,7 +157,7 @@ rdstat readhead(dbcursor *in, const char *name, char *line, loadpos *pos, bool *
     if (!dbreadstr(line, 9, in)) return rdstat::readerr;
     if (strcmp(line, "ZORVELIN") != 0) {
         snprintf(msgbuf, msgbufsize, "%s is not a ZORVELIN database!", name);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         *refused = true;
         return rdstat::ok;
     }
@@ -211,7 +211,7 @@ void readerror(const loadpos *pos)
 {
     snprintf(msgbuf, msgbufsize, "Error reading database, nv, ns, nf = %d, %d, %d.", pos->disk,
              pos->sub, pos->file);
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
     if (pos->file >= 1) lastgood(pos);
 }
 
@@ -259,7 +259,7 @@ int readdb(FILE *fp, const char *name)
     if (st == rdstat::readerr)
         readerror(&pos);
     else if (st == rdstat::nocore)
-        hitkey("Out of core in routine getzor, quit and restart recommended", 0);
+        hitkey("Out of core in routine getzor, quit and restart recommended", hk_plain);
     cleanup(&pos);
     return 1;
 }
@@ -299,14 +299,14 @@ void getzor()
     FILE *fp = dos_fopen(cat.dbname, "rb");
     if (!fp) {
         snprintf(msgbuf, msgbufsize, "File %s not found", cat.dbname);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         return;
     }
     freecat();
     char *buf = static_cast<char *>(zmalloc(dbbufsize));
     if (!buf) {
         fclose(fp);
-        hitkey("Out of core in routine getzor, quit and restart recommended", 0);
+        hitkey("Out of core in routine getzor, quit and restart recommended", hk_plain);
         mkroot();
         return;
     }
@@ -319,7 +319,7 @@ void getzor()
     zfree(buf);
     if (rc != 0) return;
     if (closed != 0)
-        hitkey("\nError closing file", 0);
+        hitkey("\nError closing file", hk_plain);
     else
         putmsg("\n\nReady", 1);
     cat.dirty = 0;

@@ -124,7 +124,7 @@ static int keepold(const char *bak, oldkept *kept)
     if (cat.makebak) {
         if (exists(bak)) {
             if (dos_unlink(bak) != 0) {
-                hitkey("Unable to erase old .BAK file, new file not saved", 0);
+                hitkey("Unable to erase old .BAK file, new file not saved", hk_plain);
                 return 1;
             }
             putline("Erasing old .BAK file", 1);
@@ -133,7 +133,7 @@ static int keepold(const char *bak, oldkept *kept)
         if (dos_fbackup(cat.dbname, bak, &copied) != 0) {
             snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved",
                      cat.dbname, bak);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         *kept = copied ? kept_copied : kept_renamed;
@@ -157,7 +157,7 @@ static void putback(const char *bak, oldkept kept)
     if (kept == kept_copied) dos_unlink(bak);
     if (kept != kept_renamed || dos_rename(bak, cat.dbname) == 0) return;
     snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s", bak, cat.dbname);
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
 }
 
 // Writes the catalogue beside dbname and puts it in its place; when that
@@ -167,7 +167,7 @@ static void writeout(const char *bak, oldkept kept)
     FILE *fp = dos_fcreatetemp(cat.dbname);
     if (!fp) {
         snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", cat.dbname);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         putback(bak, kept);
         return;
     }
@@ -176,12 +176,12 @@ static void writeout(const char *bak, oldkept kept)
     synccur(1);
     if (writedb(fp) != 0) {
         dos_fdiscard(fp);
-        hitkey("Error writing file", 0);
+        hitkey("Error writing file", hk_plain);
         putback(bak, kept);
         return;
     }
     if (dos_fcommit(fp, cat.dbname) != 0) {
-        hitkey("Error closing file", 0);
+        hitkey("Error closing file", hk_plain);
         putback(bak, kept);
         return;
     }
@@ -196,7 +196,7 @@ void savezor()
     char *bak = mergename(".BAK", cat.dbname);
     if (!bak) return;
     if (cat.makebak && strcmp(bak, cat.dbname) == 0) {
-        hitkey("You don't really want to use .BAK as the file extension do you?", 0);
+        hitkey("You don't really want to use .BAK as the file extension do you?", hk_plain);
     } else {
         dos_diskreset();
         oldkept kept = kept_none;

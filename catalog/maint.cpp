@@ -97,7 +97,7 @@ int rmdisk(const char *name, const char *word)
 int renamedisk(int i, const char *newname)
 {
     if (finddisk(newname) >= 0) {
-        hitkey("That name already exists in the database", 6);
+        hitkey("That name already exists in the database", hk_nobell | hk_nowait);
         return 1;
     }
     memcpy(cat.disktab[i].name, newname, 12);
@@ -126,7 +126,7 @@ void renamecmd(int upcase)
     if (readdiskname(oldname, upcase)) return;
     int i = finddisk(oldname);
     if (i < 0) {
-        hitkey("Not found in database", 6);
+        hitkey("Not found in database", hk_nobell | hk_nowait);
         return;
     }
     putmsg("Enter new disk name: ", 1);

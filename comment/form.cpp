@@ -128,7 +128,7 @@ void drawhelp()
     if (helpmode == 0)
         fkeyhelp();
     else
-        categories(2);
+        categories(cats_list);
 }
 
 // An indicator on the bottom row in the status attribute.

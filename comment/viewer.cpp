@@ -55,16 +55,22 @@ static void prompt(const char *text)
     clreol(1);
 }
 
-// The next line of fp as readstr reads it (a line feed ends it, bit 7
-// cleared, room - 1 characters kept, the byte after them dropped), but
-// counted, so that a NUL byte of a binary file shows like any other control
-// byte. Returns the count, or -1 at the end of the file before a line feed.
+// The next line of fp as readstr reads it from a text stream (a line feed,
+// or a carriage return and line feed, ends it; bit 7 cleared; room - 1
+// characters kept, the byte after them dropped), but from the bytes
+// themselves: a Ctrl-Z or a NUL shows like any other control byte. Returns
+// the count, or -1 at the end of the file before a line feed.
 static int viewline(char *buf, int room, FILE *fp)
 {
     int n = 0;
     for (int read = 0; read < room; read++) {
         int c = getc(fp);
         if (c == EOF) return -1;
+        if (c == '\r') {
+            int next = getc(fp);
+            if (next == '\n') break;
+            if (next != EOF) ungetc(next, fp);
+        }
         if (c == '\n') break;
         if (n < room - 1) buf[n++] = static_cast<char>(c & 0x7F);
     }
@@ -118,7 +124,7 @@ void viewfile(uint16_t i)
     // The readiness dialogue goes below the form, where the editor redraws.
     curpos(0, toprow - 1, 1);
     if (readychk(cfg.idxroot[0])) return;
-    FILE *fp = dos_fopen(path, "r");
+    FILE *fp = dos_fopen(path, "rb"); // bytes: a Ctrl-Z is a dot like the rest
     if (!fp) {
         snprintf(msgbuf, msgbufsize, "File %s not found", path);
         hitkey(msgbuf, hk_bottom | hk_nobell);

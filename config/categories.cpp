@@ -1,5 +1,6 @@
 // The predefined categories, one text per letter, inserted with Alt+letter:
 // the defaults, the E command that edits them, and the three-column list.
+#include <cstdio>
 #include <cstring>
 
 #include "config/config.h"
@@ -11,6 +12,15 @@
 constexpr int catwidth = 22;
 constexpr int promptcol = 53, promptrow = 12;
 
+// A category's text in its 22 columns, the blanks that fill them in the
+// highlight too, whatever the screen mode.
+static void putcat(int i)
+{
+    char field[catwidth + 1];
+    snprintf(field, sizeof field, "%-*.*s", catwidth, catwidth, conset.precat[i]);
+    putfieldhl(catwidth, field);
+}
+
 void listcats()
 {
     for (int r = 0; r < 8; r++) {
@@ -18,15 +28,15 @@ void listcats()
             int i = c * 9 + r;
             putch('A' + i, 1);
             putmsg(": ", 1);
-            putfieldhl(catwidth, conset.precat[i]);
+            putcat(i);
             if (c < 2) spaces(1, 1);
         }
         newline(1);
     }
     putmsg("I: ", 1);
-    putfieldhl(catwidth, conset.precat['I' - 'A']);
+    putcat('I' - 'A');
     putmsg(" R: ", 1);
-    putfieldhl(catwidth, conset.precat['R' - 'A']);
+    putcat('R' - 'A');
     clreol(1);
     newline(1);
     clreol(1);
@@ -57,7 +67,7 @@ static int editcat(int i)
     conset.precat[i][catwidth] = '\0';
     zfree(text);
     curpos((i / 9) * 26 + 3, i % 9 + 2, 1);
-    putfieldhl(catwidth, conset.precat[i]);
+    putcat(i);
     return 0;
 }
 
@@ -93,11 +103,11 @@ static bool editcats()
 
 void categories(int mode)
 {
-    if (mode == 0) {
+    if (mode == cats_init) {
         defaults();
-    } else if (mode == 1) {
-        if (editcats()) configure(2);
-    } else if (mode == 2) {
+    } else if (mode == cats_edit) {
+        if (editcats()) configure(conf_aftercats);
+    } else if (mode == cats_list) {
         curpos(0, 14, 1);
         listcats();
     }

@@ -197,7 +197,7 @@ int readconf(FILE *fp, const char *name)
         return 1;
     }
     if (st == lstat::nomem) {
-        hitkey("Out of memory in getconf", 0);
+        hitkey("Out of memory in getconf", hk_plain);
         return 1;
     }
     putmsg("Configuration initialized from file ", 1);
@@ -255,14 +255,14 @@ void putconf(const char *name)
     FILE *fp = dos_fcreatetemp(name);
     if (!fp) {
         snprintf(msgbuf, msgbufsize, "Unable to open %s, configuration info not saved", name);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         return;
     }
     if (writeconf(fp) != 0) {
         dos_fdiscard(fp);
-        hitkey("Error writing configuration file", 0);
+        hitkey("Error writing configuration file", hk_plain);
     } else if (dos_fcommit(fp, name) != 0) {
-        hitkey("Error writing configuration file", 0);
+        hitkey("Error writing configuration file", hk_plain);
     }
 }
 

@@ -47,7 +47,10 @@ extern dateorder_t dateorder;
 // Sets dateorder from datestyle (a style above 3 becomes 0 first).
 void setdateorder();
 
-// configure: mode 0 start-up, 1 the O dialog, 2 after the categories were edited.
+// configure's modes: the start-up (defaults, the file or the dialog, the
+// tables, the database), the O command's dialog, and after the categories
+// were edited (only the save question).
+constexpr int conf_startup = 0, conf_dialog = 1, conf_aftercats = 2;
 void configure(int mode);
 
 // The configuration dialog: passes of the display and the questions (or
@@ -82,8 +85,9 @@ void colordlg();
 // The 26 predefined categories in three columns from the cursor line.
 void listcats();
 
-// The predefined categories: mode 0 creates the defaults, 1 is the E command,
-// 2 lists them under the comment editor's help.
+// The predefined categories: cats_init creates the defaults, cats_edit is the
+// E command, cats_list lists them under the comment editor's help.
+constexpr int cats_init = 0, cats_edit = 1, cats_list = 2;
 void categories(int mode);
 
 // The instructions screen: a pointer to the documentation and a key wait.

@@ -150,10 +150,10 @@ static int startup()
 
 void configure(int mode)
 {
-    if (mode != 2) {
+    if (mode != conf_aftercats) {
         bool dialog = true;
         int dlgmode = mode;
-        if (mode == 0) dialog = startup() != 0;
+        if (mode == conf_startup) dialog = startup() != 0;
         for (;;) {
             if (dialog) {
                 confdlg(dlgmode);
@@ -165,7 +165,7 @@ void configure(int mode)
             dialog = true;
             dlgmode = 1;
         }
-        if (mode == 0 && !dialog) {
+        if (mode == conf_startup && !dialog) {
             getzor();
             return;
         }

@@ -77,7 +77,7 @@ char *getname(int size, int upcase)
     if (size < 1) size = 1;
     line l{static_cast<char *>(zmalloc(static_cast<size_t>(size))), size, 0, upcase};
     if (!l.buf) {
-        hitkey("Out of memory in getname", 0);
+        hitkey("Out of memory in getname", hk_plain);
         escaped = 1;
         return nullptr;
     }

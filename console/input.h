@@ -25,8 +25,11 @@ constexpr int ctl(int c)
     return c & 0x1F;
 }
 
-// hitkey flags
-constexpr int hk_bottom = 1, hk_nobell = 2, hk_nowait = 4, hk_nonl = 8;
+// hitkey flags, combined with |: hk_plain (none of them) rings the bell,
+// starts a new line and waits for a key; hk_bottom writes on the bottom row,
+// hk_nobell stays quiet, hk_nowait neither asks for nor waits for a key, and
+// hk_nonl (without hk_bottom) continues the current line.
+constexpr int hk_plain = 0, hk_bottom = 1, hk_nobell = 2, hk_nowait = 4, hk_nonl = 8;
 
 int getkey();
 int getxkey();

@@ -26,5 +26,5 @@ void mainwait()
 void what()
 {
     dos_kbflush();
-    hitkey("What?", 0);
+    hitkey("What?", hk_plain);
 }

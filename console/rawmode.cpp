@@ -20,7 +20,7 @@ void rawmode(int mode)
     if ((mode == 2 && !raw.saved) || (mode != 2 && !conset.wantraw)) return;
     uint16_t info;
     if (dos_getdevinfo(1, &info) != 0) {
-        hitkey("Error getting raw/cooked mode", 0);
+        hitkey("Error getting raw/cooked mode", hk_plain);
         return;
     }
     if (!raw.saved) {
@@ -32,6 +32,6 @@ void rawmode(int mode)
         next |= 0x20;
     else if (mode == 2)
         next = raw.savedbyte;
-    if (dos_setdevinfo(1, next) != 0) hitkey("Error setting raw/cooked mode", 0);
+    if (dos_setdevinfo(1, next) != 0) hitkey("Error setting raw/cooked mode", hk_plain);
     synccur(1);
 }

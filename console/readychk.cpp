@@ -27,7 +27,7 @@ static int removable(int drive)
     if (sys.dosver <= 330) return 1;
     int fixed = 0;
     if (dos_isfixed(drive + 1, &fixed) != 0) {
-        hitkey("IOCTL error checking for removability", 0);
+        hitkey("IOCTL error checking for removability", hk_plain);
         return -1;
     }
     return fixed ? 0 : 1;
@@ -52,7 +52,7 @@ int readychk(const char *path)
     int drive = pathdrive(path);
     void *buf = zmalloc(sectorbuf);
     if (!buf) {
-        hitkey("Out of memory in readychk", 0);
+        hitkey("Out of memory in readychk", hk_plain);
         return 1;
     }
     int rm = removable(drive);

@@ -47,7 +47,7 @@ static int copytext(char **to, const char *from)
 
 static int outofcore()
 {
-    hitkey("Out of core in diskadd, in-core data for this disk garbaged", 0);
+    hitkey("Out of core in diskadd, in-core data for this disk garbaged", hk_plain);
     return 1;
 }
 

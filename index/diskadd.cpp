@@ -52,7 +52,7 @@ int full()
         snprintf(msgbuf, msgbufsize, "Reached limit of %d disks", cat.maxdisks);
     else
         return 0;
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
     return 1;
 }
 
@@ -175,7 +175,7 @@ void notreplaced(const char *name, uint16_t firstnf, uint16_t firstns)
 {
     withdraw(firstnf, firstns);
     snprintf(msgbuf, msgbufsize, "Volume %s not replaced, database full", name);
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
 }
 
 // Replaces disk old by the one just entered. Returns 1 when the command must end.
@@ -185,7 +185,7 @@ int replace(int old, uint16_t firstnf)
     char name[12];
     memcpy(name, cat.disktab[old].name, 12);
     if (rmdisk(name, "replaced"))
-        hitkey("Internal error, unable to remove old disk from database", 0);
+        hitkey("Internal error, unable to remove old disk from database", hk_plain);
     return 0;
 }
 
@@ -198,7 +198,7 @@ step onedisk(int dummy, int display)
     dosfree f = dos_getfree(root()[0] & 0x1F);
     if (f.ax == 0xFFFF) {
         snprintf(msgbuf, msgbufsize, "Invalid indexing drive mode letter %c:", root()[0]);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         return step::done;
     }
     volname v;
@@ -244,7 +244,7 @@ step onedisk(int dummy, int display)
     if (coreleft() < 4096) {
         snprintf(msgbuf, msgbufsize, "Warning, only %lu bytes of core left",
                  static_cast<unsigned long>(coreleft()));
-        hitkey(msgbuf, 6);
+        hitkey(msgbuf, hk_nobell | hk_nowait);
     }
     return step::next;
 }
@@ -253,7 +253,9 @@ step onedisk(int dummy, int display)
 
 void diskadd(int dummy, int display)
 {
-    if (dummy) hitkey("Making dummy entries into database (file names not entered)", 6);
+    if (dummy)
+        hitkey("Making dummy entries into database (file names not entered)",
+               hk_nobell | hk_nowait);
     scan.curdrive = 0;
     while (onedisk(dummy, display) != step::done) {
     }

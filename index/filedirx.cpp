@@ -194,7 +194,7 @@ int limithits = 0;
 void limitreached(const char *what, int max)
 {
     snprintf(msgbuf, msgbufsize, "Reached limit of %d %s", max, what);
-    hitkey(msgbuf, 0);
+    hitkey(msgbuf, hk_plain);
     limithits++;
 }
 
@@ -213,7 +213,7 @@ bool namedcommand(const filerec &r)
 int corelow()
 {
     if (coreleft() >= 4096) return 0;
-    hitkey("Almost out of memory, directory partially processed", 0);
+    hitkey("Almost out of memory, directory partially processed", hk_plain);
     return 1;
 }
 
@@ -227,7 +227,7 @@ char *FILEDIRX(const char *spec, int attr, int display)
     dos_setdta(&d);
     auto *marker = static_cast<char *>(zcalloc(2, 1));
     if (!marker) {
-        hitkey("Out of memory in FILEDIRX", 0);
+        hitkey("Out of memory in FILEDIRX", hk_plain);
         return nullptr;
     }
     if (display && attr == 0 && !cbrk.aborted) {
@@ -253,12 +253,12 @@ char *FILEDIRX(const char *spec, int attr, int display)
     if (rc == 2) {
         zfree(names.buf);
         zfree(marker);
-        hitkey("Out of memory in FILEDIRX", 0);
+        hitkey("Out of memory in FILEDIRX", hk_plain);
         return nullptr;
     }
     if (attr != fa_dir) return marker;
     zfree(marker);
     char *list = finishlist(names);
-    if (!list) hitkey("Out of memory in FILEDIRX", 0);
+    if (!list) hitkey("Out of memory in FILEDIRX", hk_plain);
     return list;
 }

@@ -54,7 +54,7 @@ char *renamelabel(uint8_t *fcb, const char *stored, char *old, char *name)
         putmsg("Volume label changed\n", 1);
         return name;
     }
-    hitkey("Unable to change volume name", 0);
+    hitkey("Unable to change volume name", hk_plain);
     zfree(name);
     return nullptr;
 }
@@ -69,7 +69,7 @@ char *createlabel(uint8_t *fcb, char *name)
         putmsg("New volume label written\n", 1);
         return name;
     }
-    hitkey("Unable to write volume name", 0);
+    hitkey("Unable to write volume name", hk_plain);
     zfree(name);
     return nullptr;
 }
@@ -93,7 +93,7 @@ char *getlabel(const char *drivepath, int display)
     }
     auto *label = static_cast<char *>(zcalloc(1, namelen + 1));
     if (!label) {
-        hitkey("Out of memory in FILEDIRX", 0);
+        hitkey("Out of memory in FILEDIRX", hk_plain);
         return nullptr;
     }
     memcpy(label, msgbuf + 8, namelen);
@@ -111,7 +111,7 @@ char *setlabel(const char *rootpath)
     auto *name = static_cast<char *>(zcalloc(1, namelen + 1));
     if (!name) {
         zfree(typed);
-        hitkey("Out of memory in getname", 0);
+        hitkey("Out of memory in getname", hk_plain);
         return nullptr;
     }
     strncpy(name, typed, namelen);

@@ -134,7 +134,7 @@ void zorvfl(const char *path, int display)
         list = FILEDIRX(spec, 0x10, display);
         failed = !list || walksubdirs(path, list, sub, display);
     }
-    if (failed) hitkey("Out of memory in routine zorvfl", 0);
+    if (failed) hitkey("Out of memory in routine zorvfl", hk_plain);
     zfree(list);
     zfree(sub);
     zfree(spec);

@@ -78,8 +78,8 @@ void zmain(int argc, char **argv)
     }
     installbreak();
     takeargs(argc, argv);
-    categories(0);
-    configure(0);
+    categories(cats_init);
+    configure(conf_startup);
     scr.menushown = 0;
     menuloop();
 }

@@ -75,11 +75,11 @@ static int opensink(const char *name)
     if (!fp) {
         scr.outfp = dos_stdout();
         snprintf(msgbuf, msgbufsize, "Unable to open %s for output", name);
-        hitkey(msgbuf, 0);
+        hitkey(msgbuf, hk_plain);
         return 1;
     }
-    out.stream = fp;
     scr.outfp = fp;
+    out.opened = 1;
     return 0;
 }
 

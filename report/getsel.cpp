@@ -27,15 +27,10 @@ const char *const optmenu[] = {
 int readopts()
 {
     cls(1);
-    for (const char *line : optmenu)
-        putline(line, 1);
-    putmsg("Enter list of desired options, 0 or RETURN for all files, ", 1);
-    putmsg("ESC to abort", 1);
-    putmsg(":", 1);
-    newline(1);
-    char *line = getname(79, 1);
+    char *line = nullptr;
+    if (askoptline(optmenu, "Enter list of desired options, 0 or RETURN for all files, ", &line))
+        return 1;
     if (!line) {
-        if (escaped) return 1;
         sel.selopts[0] = 0;
         sel.nopts = 1;
         return 0;
@@ -61,12 +56,12 @@ int takeopts()
         int n = sel.selopts[k];
         if (n < 0 || n > 15) {
             snprintf(msgbuf, msgbufsize, "Illegal selection option %d", n);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         if (sel.selflag[n]) {
             snprintf(msgbuf, msgbufsize, "Duplicate selection option %d", n);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         sel.selflag[n] = 1;

@@ -1,11 +1,12 @@
-// The option lines of the selection and sort dialogues: numbers separated by
-// commas and blanks.
+// The option lines of the selection and sort dialogues: the menu and prompt
+// that ask for one, and its numbers separated by commas and blanks.
 #include <cstdio>
 #include <cstring>
 
 #include "report/select.h"
 #include "console/input.h"
 #include "console/msgbuf.h"
+#include "console/screen.h"
 
 namespace
 {
@@ -35,6 +36,18 @@ int tokennum(const char *t, size_t n, int16_t *v)
 
 } // namespace
 
+int askoptline(std::span<const char *const> menu, const char *prompt, char **line)
+{
+    for (const char *text : menu)
+        putline(text, 1);
+    putmsg(prompt, 1);
+    putmsg("ESC to abort", 1);
+    putmsg(":", 1);
+    newline(1);
+    *line = getname(79, 1);
+    return !*line && escaped;
+}
+
 int optlist(const char *line, int16_t *out, int max, const char *toomany, const char *badfmt)
 {
     static const char seps[] = ", ";
@@ -43,12 +56,12 @@ int optlist(const char *line, int16_t *out, int max, const char *toomany, const 
     while (*p) {
         size_t n = strcspn(p, seps);
         if (count >= max) {
-            hitkey(toomany, 0);
+            hitkey(toomany, hk_plain);
             return -1;
         }
         if (!tokennum(p, n, &out[count])) {
             snprintf(msgbuf, msgbufsize, badfmt, static_cast<int>(n), p);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return -1;
         }
         count++;

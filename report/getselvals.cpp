@@ -88,8 +88,8 @@ int askvalues(int n)
         if (askdate("Enter earliest date (MM/DD/YY): ", &sel.earliest)) return 1;
         return askdate("Enter latest date (MM/DD/YY): ", &sel.latest);
     case 7:
-        sel.minsize = asksize("Enter minimum file size", 0);
-        sel.maxsize = asksize("Enter maximum file size", 1000000);
+        sel.minsize = asksize("Enter minimum file size: ", 0);
+        sel.maxsize = asksize("Enter maximum file size: ", 1000000);
         return 0;
     case 8:
         putline("Configured exceptions will be excluded", 1);

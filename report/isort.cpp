@@ -80,7 +80,7 @@ void isort(uint16_t *a, uint16_t n, sortcmp cmp)
             if (right) st.push(j + 1, hi);
             if (left) st.push(lo, j - 1);
         }
-        if (st.n >= stackpairs) hitkey("qsort failure", 0);
+        if (st.n >= stackpairs) hitkey("qsort failure", hk_plain);
     }
     insertion(a, n, cmp);
 }

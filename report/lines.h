@@ -19,7 +19,7 @@ extern const char *const monthname[13];
 const char *monthof(int m);
 
 struct liststate {
-    int kind = 0;      // the report kind (0..5), for the report title
+    int kind = 0;      // the report kind (listkind), for the report title
     int lines = 0;     // lines used on the current page, headings included
     int page = 1;      // number of the next page title
     int linelen = 0;   // length of the built line, margin not counted

@@ -15,8 +15,6 @@
 #include "report/select.h"
 #include "report/sort.h"
 
-enum { k_find, k_quickfind, k_print, k_backups, k_dups, k_uniques };
-
 // Selects and orders the records of the report. Returns 1 to stop.
 static int choose(int kind)
 {
@@ -43,7 +41,9 @@ static int destination(int kind)
     out.pagelen = static_cast<uint16_t>(cfg.prlines);
     out.curmargin = static_cast<uint16_t>(cfg.lmargin);
     out.pagewidth = static_cast<uint16_t>(cfg.prwidth);
-    if (getout(kind == k_find || kind == k_quickfind, 1, 1)) return 1;
+    if (getout(kind == k_find || kind == k_quickfind ? go_screen : go_ask, go_screengeom,
+               go_export))
+        return 1;
     // A margin as wide as the page leaves no room rather than wrapping round.
     out.pagewidth = out.curmargin < out.pagewidth ? out.pagewidth - out.curmargin : 0;
     return 0;

@@ -11,6 +11,7 @@
 #include "console/paging.h"
 #include "console/screen.h"
 #include "console/sysinfo.h"
+#include "report/listing.h"
 #include "report/output.h"
 #include "report/sort.h"
 
@@ -66,14 +67,14 @@ static void titleline(int toscreen, int indent)
 // The report title of the backups, duplicates and uniques reports.
 static void reporttitle(int toscreen, int kind, int indent)
 {
-    if (kind < 3 || kind > 5) return;
+    if (kind < k_backups || kind > k_uniques) return;
     lst.lines += 1;
-    if (kind == 3) {
+    if (kind == k_backups) {
         spaces(indent, toscreen);
         putmsg("Files on ", toscreen);
         putfield(11, srt.bakdisk < cat.nv ? cat.disktab[srt.bakdisk].name : "", toscreen);
         putraw(" without current backups", toscreen);
-    } else if (kind == 4) {
+    } else if (kind == k_dups) {
         spaces(indent + 15, toscreen);
         putraw("Duplicate files", toscreen);
     } else {

@@ -1,7 +1,15 @@
 // The reports of the main menu: the six file listings and the volume listing.
 #pragma once
 
-// F 0, ^F 1, P 2, B 3, U 4, ^U 5.
+// The kinds of file report: F, ^F, P, B, U and ^U of the main menu.
+enum listkind : int {
+    k_find = 0,      // find a file (always to the screen)
+    k_quickfind = 1, // quick find (always to the screen)
+    k_print = 2,     // print and sort
+    k_backups = 3,   // files without current backups
+    k_dups = 4,      // duplicate files
+    k_uniques = 5,   // unique files
+};
 void listfiles(int kind);
 
 // V (quick 0) and ^V (quick not 0).

@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "config/config.h"
 #include "platform/dos/conio.h"
+#include "platform/dos/printer.h"
 
 outstate out;
 
@@ -15,10 +16,11 @@ outstate out;
 static int closestream()
 {
     int bad = 0;
-    if (out.stream) {
-        bad = ferror(out.stream) != 0;
-        if (fclose(out.stream) != 0) bad = 1;
-        out.stream = nullptr;
+    if (out.opened) {
+        bad = ferror(scr.outfp) != 0;
+        if (fclose(scr.outfp) != 0) bad = 1;
+        out.opened = 0;
+        if (const char *note = dos_printernote()) hitkey(note, hk_plain);
     }
     scr.outfp = dos_stdout();
     return bad;
@@ -26,12 +28,12 @@ static int closestream()
 
 static void outerror()
 {
-    hitkey("Output error (full disk?)", 0);
+    hitkey("Output error (full disk?)", hk_plain);
 }
 
 int outcheck()
 {
-    if (!out.stream || !ferror(out.stream)) return 0;
+    if (!out.opened || !ferror(scr.outfp)) return 0;
     closestream();
     outerror();
     return 1;
@@ -43,7 +45,7 @@ void outend()
         mainwait();
         return;
     }
-    if (!out.stream) return;
+    if (!out.opened) return;
     if (out.headers && !cfg.pagepause) {
         putch('\f', 0);
         putch('\r', 0);

@@ -3,7 +3,6 @@
 // every report makes.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
 struct outstate {
     char outdest = 'S';      // 'P' printer, 'S' screen, 'D' disk file, 'E' export file
@@ -13,7 +12,7 @@ struct outstate {
     uint16_t pagelen = 60;   // lines per page of this report (63000: unlimited)
     uint16_t curmargin = 0;  // left margin of this report
     uint16_t pagewidth = 80; // usable line width (63000: unlimited)
-    FILE *stream = nullptr;  // the printer or disk file getout opened, until it is closed
+    int opened = 0;          // scr.outfp is the printer or disk file getout opened
 };
 extern outstate out;
 
@@ -24,6 +23,13 @@ constexpr uint16_t unlimited = 63000;
 // curmargin and pagewidth from the settings first. Returns 0 when the
 // report may start, 1 when it is to be abandoned.
 int getout(int forcescreen, int scrgeom, int allowexport);
+
+// getout's three flags, each 0 or 1: go_screen takes the screen without
+// asking (the find reports); go_screengeom gives a screen report the screen's
+// size, go_callergeom keeps the caller's; go_export offers the export file.
+constexpr int go_ask = 0, go_screen = 1;
+constexpr int go_callergeom = 0, go_screengeom = 1;
+constexpr int go_noexport = 0, go_export = 1;
 
 // 0 when name may be written (new, or the user agreed to overwrite), else 1.
 int okwrite(const char *name);

@@ -3,6 +3,7 @@
 // The result is cat.sellist / cat.nsel.
 #pragma once
 #include <cstdint>
+#include <span>
 
 struct specnode;
 struct filerec;
@@ -55,6 +56,12 @@ void freevalues();
 // DOS date. Returns 0, or 1 when the text is not three numbers separated by
 // slashes or a part is out of range (month 1..12, day 1..31).
 int parsedate(const char *text, uint16_t *packed);
+
+// The step the selection and sort dialogues share: the menu lines, the prompt
+// and "ESC to abort:", then the option line (getname, 79 bytes, upper-cased).
+// Returns 1 when the line was abandoned (ESC, or no memory for it); else 0
+// with *line the typed text (owned, zfree it) or nullptr for an empty line.
+int askoptline(std::span<const char *const> menu, const char *prompt, char **line);
 
 // Splits line at runs of commas and blanks into at most max signed numbers
 // (each token read as a decimal number: optional sign, leading digits; a

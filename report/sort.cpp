@@ -30,15 +30,11 @@ const char *const sortmenu[] = {
 int readkeys()
 {
     newline(1);
-    for (const char *line : sortmenu)
-        putline(line, 1);
-    putmsg("Enter list of options separated by commas, RETURN for unsorted, ", 1);
-    putmsg("ESC to abort", 1);
-    putmsg(":", 1);
-    newline(1);
-    char *line = getname(79, 1);
+    char *line = nullptr;
+    if (askoptline(sortmenu, "Enter list of options separated by commas, RETURN for unsorted, ",
+                   &line))
+        return 1;
     if (!line) {
-        if (escaped) return 1;
         const uint16_t none = 0;
         const int16_t up = 1;
         setkeys(&none, &up, 1);
@@ -58,7 +54,7 @@ int readkeys()
         int v = typed[k];
         if (v > 10 || v < -10) {
             snprintf(msgbuf, msgbufsize, "Illegal sort option %d", v);
-            hitkey(msgbuf, 0);
+            hitkey(msgbuf, hk_plain);
             return 1;
         }
         keys[k] = static_cast<uint16_t>(v < 0 ? -v : v);

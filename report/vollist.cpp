@@ -33,7 +33,7 @@ static int asksort()
     // Only the four offered keys are taken; a key below 0 would otherwise
     // leave a negative choice that lists unsorted without a word.
     if (c != 'U' && (c < '0' || c > '2')) {
-        hitkey("Invalid sort option", 0);
+        hitkey("Invalid sort option", hk_plain);
         return 1;
     }
     srt.volsort = c - '0';
@@ -67,7 +67,7 @@ static int destination(int quick)
     out.pagelen = static_cast<uint16_t>(cfg.prlines);
     out.curmargin = static_cast<uint16_t>(cfg.lmargin);
     out.pagewidth = static_cast<uint16_t>(cfg.prwidth);
-    return getout(quick, 1, 1);
+    return getout(quick ? go_screen : go_ask, go_screengeom, go_export);
 }
 
 // The separator between pages, before the heading of every page but the first.
@@ -130,7 +130,7 @@ void vollist(int quick)
     unsigned n = cat.nv ? cat.nv : 1u;
     uint16_t *order = static_cast<uint16_t *>(zmalloc(2 * n * sizeof(uint16_t)));
     if (!order) {
-        hitkey("Out of core in routine vollist", 0);
+        hitkey("Out of core in routine vollist", hk_plain);
         return;
     }
     int16_t *holder = reinterpret_cast<int16_t *>(order + n);

@@ -6,6 +6,7 @@ pkgs=(build-essential cmake libncurses-dev libgtest-dev     # the build and the 
       clang-format python3 git                              # the format and host-call checks, test scripts
       mtools dosfstools arc nomarch tmux                    # disk fixtures, archives, end-to-end runs
       libarchive-dev libdsk4-dev zlib1g-dev                 # archive members, image formats, compressed images
+      libseccomp-dev                                        # the decoder process's system-call filter
       libdsk-utils zip unzip p7zip-full libarchive-tools lhasa) # converted and archived test images, the listers
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -176,6 +177,26 @@ arcstatus readall(struct archive *a, unsigned most, std::vector<member> *ms)
     }
 }
 
+// With TZ unset, the C library looks the local zone file up again at every
+// conversion from local time (libarchive makes one for each ZIP member's
+// DOS time): for one archive the zone is named once, the same file TZ unset
+// stands for, and TZ is unset again afterwards.
+struct zonepin {
+    bool pinned = false;
+    zonepin()
+    {
+        if (getenv("TZ")) return;
+        pinned = setenv("TZ", ":/etc/localtime", 1) == 0;
+        tzset();
+    }
+    ~zonepin()
+    {
+        if (!pinned) return;
+        unsetenv("TZ");
+        tzset();
+    }
+};
+
 } // namespace
 
 arcstatus arclist(FILE *fp, arckind kind, unsigned most, arctake take, void *ctx)
@@ -189,6 +210,7 @@ arcstatus arclist(FILE *fp, arckind kind, unsigned most, arctake take, void *ctx
     la::archive_read_set_seek_callback(a, seekcb);
     std::vector<member> ms;
     arcstatus st;
+    zonepin zone;
     if (la::archive_read_open2(a, s, nullptr, readcb, skipcb, nullptr) != ARCHIVE_OK)
         st = la::archive_format(a) == 0 ? al_foreign : al_bad;
     else

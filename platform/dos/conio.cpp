@@ -36,6 +36,7 @@ void takehotkeys()
 void runbreak()
 {
     if (con.brk) con.brk();
+    con.breaks = con.breaks + 1;
 }
 
 } // namespace
@@ -51,6 +52,16 @@ bool con_sigint()
 {
     if (!con.brk) return false;
     con.brk();
+    con.breaks = con.breaks + 1;
+    return true;
+}
+
+bool con_breaknow()
+{
+    kq_poll();
+    if (kq_peek() != 3) return false;
+    kq_pop();
+    runbreak();
     return true;
 }
 

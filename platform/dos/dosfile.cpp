@@ -1,6 +1,6 @@
 // DOS file services over the drive map: streams on every drive, rename,
 // delete and the .BAK copy of a link on host drives, the safe replacement of a file (through
-// symbolic links to their target), and the printer.
+// symbolic links to their target), and the way to the printer.
 #include "platform/dos/dosfile.h"
 
 #include <cerrno>
@@ -15,6 +15,7 @@
 #include "platform/dos/dosdisk.h"
 #include "platform/dos/dospath.h"
 #include "platform/dos/dosstream.h"
+#include "platform/dos/printer.h"
 #include "platform/drives/drivemap.h"
 #include "platform/sys/tempreg.h"
 
@@ -54,48 +55,6 @@ bool isprinter(const char *name)
     for (const char *s = name; *s && *s != ':'; s++)
         n += dosupper(*s);
     return n == "PRN" || n == "LPT1";
-}
-
-// The printer's pipe: a command started with popen, ended with pclose.
-struct pipeio : rawio {
-    FILE *p;
-    explicit pipeio(FILE *p_) : p(p_) {}
-    ssize_t read(void *, size_t) override
-    {
-        errno = EBADF;
-        return -1;
-    }
-    ssize_t write(const void *buf, size_t n) override
-    {
-        size_t w = fwrite(buf, 1, n, p);
-        return fflush(p) == 0 && w == n ? ssize_t(n) : -1;
-    }
-    int64_t seek(int64_t, int) override
-    {
-        errno = ESPIPE;
-        return -1;
-    }
-    int close() override { return pclose(p) == 0 ? 0 : -1; }
-};
-
-// PRN: ZORVPRN names a file (appended) or |command; default |lpr when lpr
-// exists. Text mode turns line feeds into CR LF, as DOS printed.
-FILE *openprinter(const char *mode, int *err)
-{
-    const char *v = getenv("ZORVPRN");
-    std::string target = v && *v ? v : "";
-    if (target.empty() && access("/usr/bin/lpr", X_OK) == 0) target = "|lpr";
-    rawio *io = nullptr;
-    if (target.empty()) {
-        io = nullptr;
-    } else if (target[0] == '|') {
-        if (FILE *p = popen(target.c_str() + 1, "w")) io = new pipeio(p);
-    } else {
-        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd >= 0) io = fdio_new(fd);
-    }
-    if (!io) return *err = doserr_access, nullptr;
-    return dos_stream(io, mode[0] == 'r' ? "w" : mode, err);
 }
 
 // The file a host path finally names: symbolic links followed (a relative
@@ -195,7 +154,7 @@ FILE *dos_fopen(const char *name, const char *mode, int *err)
 {
     int dummy;
     if (!err) err = &dummy;
-    if (isprinter(name)) return openprinter(mode, err);
+    if (isprinter(name)) return dos_openprinter(mode, err);
     drvsrc *src;
     dospath p;
     int rc = locate(name, &src, &p);

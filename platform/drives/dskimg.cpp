@@ -4,15 +4,16 @@
 #include "platform/drives/dskimg.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/drives/drvsrc.h"
 #include "platform/drives/libdskapi.h"
+#include "platform/sandbox/decoders.h"
+#include "platform/sandbox/sandbox.h"
 
 namespace
 {
@@ -23,25 +24,31 @@ namespace
 const char *const formats[] = {"imd",  "tele", "copyqm", "dsk",  "edsk", "apridisk",
                                "ldbs", "qrst", "sap",    "ydsk", "cfi"};
 
-// The longest a decoding may take; a floppy takes milliseconds.
-constexpr unsigned decodesecs = 5;
-
 void quiet(const char *) {}
 void quietend() {}
+
+// The image's bytes, up to dskimg_maxbytes (false when it is larger).
+bool readimage(int fd, std::vector<uint8_t> *b)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > dskimg_maxbytes) return false;
+    b->resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < b->size()) {
+        ssize_t r = pread(fd, b->data() + got, b->size() - got, off_t(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += size_t(r);
+    }
+    b->resize(got);
+    return true;
+}
 
 // CFI has no signature: the driver is offered only files laid out as CFI
 // tracks (a length word, then blocks that fill exactly that length), to the
 // end, and is spared the cost (and the memory it loses) of rejecting others.
-bool cfilayout(const std::string &path)
+bool cfilayout(const std::vector<uint8_t> &b)
 {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<uint8_t> b;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && b.size() <= dskimg_maxbytes)
-        b.insert(b.end(), buf, buf + n);
-    fclose(f);
     auto word = [&](size_t at) { return size_t(b[at] | (b[at + 1] << 8)); };
     size_t pos = 0, tracks = 0;
     while (pos < b.size()) {
@@ -60,14 +67,9 @@ bool cfilayout(const std::string &path)
 }
 
 // Squeezed files would be unpacked by the library into a host file of any size.
-bool squeezed(const std::string &path)
+bool squeezed(const std::vector<uint8_t> &b)
 {
-    uint8_t magic[2] = {};
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    size_t n = fread(magic, 1, 2, f);
-    fclose(f);
-    return n == 2 && magic[0] == 0x76 && magic[1] == 0xFF;
+    return b.size() >= 2 && b[0] == 0x76 && b[1] == 0xFF;
 }
 
 // DOS 1.x floppies have no BPB: their format is the media byte that starts
@@ -115,27 +117,45 @@ int readall(DSK_PDRIVER d, memdisk *out)
     out->secsize = uint32_t(g.dg_secsize);
     out->bytes.assign(size_t(count * g.dg_secsize), 0);
     out->bad.assign(size_t(count), 0);
+    // Whole tracks where they read (far quicker through the library), a
+    // track with an unreadable sector again sector by sector.
     size_t unread = 0;
-    for (uint64_t s = 0; s < count; s++) {
-        uint8_t *at = out->bytes.data() + s * g.dg_secsize;
-        if (dsk_lread(d, &g, at, dsk_lsect_t(s)) != DSK_ERR_OK) {
-            out->bad[s] = 1;
-            unread++;
+    const uint64_t pertrack = g.dg_sectors, tracks = uint64_t(g.dg_cylinders) * g.dg_heads;
+    for (uint64_t t = 0; t < tracks; t++) {
+        uint8_t *at = out->bytes.data() + t * pertrack * g.dg_secsize;
+        if (dsk_ltread(d, &g, at, dsk_ltrack_t(t)) == DSK_ERR_OK) continue;
+        for (uint64_t s = t * pertrack; s < (t + 1) * pertrack; s++) {
+            uint8_t *sec = out->bytes.data() + s * g.dg_secsize;
+            if (dsk_lread(d, &g, sec, dsk_lsect_t(s)) != DSK_ERR_OK) {
+                memset(sec, 0, g.dg_secsize);
+                out->bad[s] = 1;
+                unread++;
+            }
         }
     }
     // A disk none of whose sectors can be read is no disk.
     return unread == count ? abserr_badmedia : 0;
 }
 
-// Decodes the image with the library, in this process: 0, dskimg_notmine or
-// an absolute-read error code.
-int decode(const std::string &path, memdisk *out)
+} // namespace
+
+void dskimg_prepare()
 {
     dsk_reportfunc_set(quiet, quietend);
+    DSK_GEOMETRY g;
+    dg_stdformat(&g, FMT_180K, nullptr, nullptr);
+}
+
+int dskimg_decode(int fd, memdisk *out)
+{
+    std::vector<uint8_t> b;
+    if (!readimage(fd, &b) || squeezed(b)) return dskimg_notmine;
+    const char *name = sb_fdname(fd);
+    dsk_reportfunc_set(quiet, quietend);
     for (const char *f : formats) {
-        if (strcmp(f, "cfi") == 0 && !cfilayout(path)) continue;
+        if (strcmp(f, "cfi") == 0 && !cfilayout(b)) continue;
         DSK_PDRIVER d = nullptr;
-        if (dsk_open(&d, path.c_str(), f, nullptr) != DSK_ERR_OK || !d) continue;
+        if (dsk_open(&d, name, f, nullptr) != DSK_ERR_OK || !d) continue;
         int rc = strcmp(dsk_drvname(d), f) == 0 ? readall(d, out) : abserr_badmedia;
         dsk_close(&d);
         return rc;
@@ -143,90 +163,19 @@ int decode(const std::string &path, memdisk *out)
     return dskimg_notmine;
 }
 
-// What the decoding process hands back ahead of the sectors and their marks.
-struct reply {
-    int32_t rc;
-    uint32_t secsize;
-    uint64_t count;
-};
-
-bool putall(int fd, const void *p, size_t n)
-{
-    auto *b = static_cast<const uint8_t *>(p);
-    while (n > 0) {
-        ssize_t w = write(fd, b, n);
-        if (w <= 0) return false;
-        b += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-bool getall(int fd, uint64_t at, void *p, size_t n)
-{
-    auto *b = static_cast<uint8_t *>(p);
-    while (n > 0) {
-        ssize_t r = pread(fd, b, n, off_t(at));
-        if (r <= 0) return false;
-        b += r;
-        at += uint64_t(r);
-        n -= size_t(r);
-    }
-    return true;
-}
-
-// The decoding process: its answer into fd, then gone.
-[[noreturn]] void decoder(const std::string &path, int fd)
-{
-    // None of the program's handlers (the terminal's, the break's) runs
-    // here, and keys typed at the terminal signal only the program.
-    for (int sig = 1; sig < 32; sig++)
-        if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
-    setpgid(0, 0);
-    alarm(decodesecs);
-    memdisk d;
-    reply r{decode(path, &d), d.secsize, d.bad.size()};
-    if (r.rc != 0) r.count = 0;
-    bool ok =
-        putall(fd, &r, sizeof r) && (r.rc != 0 || (putall(fd, d.bytes.data(), d.bytes.size()) &&
-                                                   putall(fd, d.bad.data(), d.bad.size())));
-    _exit(ok ? 0 : 1);
-}
-
-} // namespace
-
 // The library is not proof against hostile images (a bad TeleDisk header can
-// smash its stack), so it decodes in a child process that may die or be
-// stopped by the alarm: either is bad media.
+// smash its stack): they are decoded in the sandboxed decoder process, whose
+// death or stall is bad media.
 int dskimg_read(const std::string &path, memdisk *out)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return dskimg_notmine;
-    if (uint64_t(st.st_size) > dskimg_maxbytes || squeezed(path)) return dskimg_notmine;
-    int fd = memfd_create("zorvdsk", MFD_CLOEXEC);
+    if (uint64_t(st.st_size) > dskimg_maxbytes) return dskimg_notmine;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return abserr_notready;
-    pid_t pid = fork();
-    if (pid == 0) decoder(path, fd);
-    int status = 0;
-    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        ;
-    reply r{};
-    int rc = abserr_badmedia;
-    if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && getall(fd, 0, &r, sizeof r)) {
-        uint64_t bytes = r.count * r.secsize;
-        if (r.rc != 0)
-            rc = r.rc;
-        else if ((r.secsize == 512 || r.secsize == 1024) && bytes <= dskimg_maxbytes) {
-            out->secsize = r.secsize;
-            out->bytes.resize(size_t(bytes));
-            out->bad.resize(size_t(r.count));
-            bool got = getall(fd, sizeof r, out->bytes.data(), out->bytes.size()) &&
-                       getall(fd, sizeof r + bytes, out->bad.data(), out->bad.size());
-            rc = got ? 0 : abserr_badmedia;
-        }
-    }
+    int rc = sandbox_decode(fd, out);
     close(fd);
-    return rc;
+    return rc == sandbox_notmine ? dskimg_notmine : rc;
 }
 
 int dskimg_readmem(const std::vector<uint8_t> &bytes, memdisk *out)
@@ -239,8 +188,7 @@ int dskimg_readmem(const std::vector<uint8_t> &bytes, memdisk *out)
         if (w <= 0) break;
         done += size_t(w);
     }
-    int rc = done == bytes.size() ? dskimg_read("/proc/self/fd/" + std::to_string(fd), out)
-                                  : abserr_notready;
+    int rc = done == bytes.size() ? sandbox_decode(fd, out) : abserr_notready;
     close(fd);
-    return rc;
+    return rc == sandbox_notmine ? dskimg_notmine : rc;
 }

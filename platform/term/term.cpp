@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/dos/constate.h"
+#include "platform/dos/printer.h"
 #include "platform/term/keydecode.h"
 #include "platform/term/keyq.h"
 #include "platform/sys/pc.h"
@@ -65,13 +66,14 @@ void makeraw()
     tcsetattr(term.in, TCSANOW, &raw);
 }
 
-// Fatal signals: the terminal goes back and the temporary files go, then the
-// signal does what it does.
+// Fatal signals: the terminal goes back, the temporary files go and a
+// printer command is hung up on, then the signal does what it does.
 void onfatal(int sig)
 {
     int saved = errno;
     term_restore();
     tempreg_unlinkall();
+    dos_printerhangup();
     signal(sig, SIG_DFL);
     raise(sig);
     errno = saved;

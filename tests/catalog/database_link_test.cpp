@@ -75,8 +75,8 @@ TEST(database_link, two_saves_through_a_link_keep_the_link_and_the_previous_byte
         screenshot sh = runsaves(dir, {"w", "Enter", "d"}, -1);
         EXPECT_TRUE(sh.seen("Old file renamed DB.BAK")) << sh.all();
         EXPECT_EQ(linkof(dir + "/here/DB.DIR"), link);
-        EXPECT_EQ(dbfix::slurp(dir + "/dots/real.dir"), saved);
-        EXPECT_EQ(dbfix::slurp(dir + "/here/DB.BAK"), previous);
+        EXPECT_EQ(dbfix::readfile(dir + "/dots/real.dir"), saved);
+        EXPECT_EQ(dbfix::readfile(dir + "/here/DB.BAK"), previous);
         EXPECT_EQ(linkof(dir + "/here/DB.BAK"), "(not a link)");
 
         // The second, of a database with categories: the old .BAK erased, the
@@ -86,8 +86,8 @@ TEST(database_link, two_saves_through_a_link_keep_the_link_and_the_previous_byte
         EXPECT_TRUE(sh.seen("Erasing old .BAK file")) << sh.all();
         EXPECT_TRUE(sh.seen("Ready")) << sh.all();
         EXPECT_EQ(linkof(dir + "/here/DB.DIR"), link);
-        EXPECT_EQ(dbfix::slurp(dir + "/dots/real.dir"), dbfix::expected("3.37"));
-        EXPECT_EQ(dbfix::slurp(dir + "/here/DB.BAK"), dbfix::expected("2.00"));
+        EXPECT_EQ(dbfix::readfile(dir + "/dots/real.dir"), dbfix::expected("3.37"));
+        EXPECT_EQ(dbfix::readfile(dir + "/here/DB.BAK"), dbfix::expected("2.00"));
 
         EXPECT_EQ(support::filenames(dir + "/here"),
                   (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR", "DB.BAK"}));
@@ -113,7 +113,7 @@ TEST(database_link, a_failed_save_through_a_link_leaves_link_and_previous_conten
         EXPECT_TRUE(sh.seen("Error writing file")) << sh.all();
         EXPECT_FALSE(sh.seen("Unable to rename")) << sh.all();
         EXPECT_EQ(linkof(dir + "/here/DB.DIR"), link);
-        EXPECT_EQ(dbfix::slurp(dir + "/dots/real.dir"), previous);
+        EXPECT_EQ(dbfix::readfile(dir + "/dots/real.dir"), previous);
         // As without a link: the previous database under its name, no .BAK.
         EXPECT_EQ(support::filenames(dir + "/here"),
                   (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));

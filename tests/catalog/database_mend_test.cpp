@@ -214,11 +214,11 @@ TEST(database_mend, a_failed_save_with_bak_files_keeps_the_database_under_its_na
         EXPECT_TRUE(inorder(sh, c.messages)) << sh.all();
         EXPECT_EQ(listing(dir), c.files);
         if (c.failafter >= 0) {
-            EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), previous);
+            EXPECT_EQ(dbfix::readfile(dir + "/DB.DIR"), previous);
             EXPECT_FALSE(sh.seen("Ready\n")) << sh.all();
         } else {
-            EXPECT_EQ(dbfix::slurp(dir + "/DB.BAK"), previous);
-            EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), dbfix::expected("3.37", false));
+            EXPECT_EQ(dbfix::readfile(dir + "/DB.BAK"), previous);
+            EXPECT_EQ(dbfix::readfile(dir + "/DB.DIR"), dbfix::expected("3.37", false));
         }
         EXPECT_TRUE(sh.contains(std::to_string(dbfix::files.size()) + "  files")) << sh.all();
     }

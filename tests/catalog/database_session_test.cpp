@@ -87,13 +87,13 @@ TEST(dbsession, write_keeps_the_old_file_as_bak)
     EXPECT_TRUE(sh.seen("Name of output file (default DB.DIR):")) << sh.all();
     EXPECT_TRUE(sh.seen("Old file renamed DB.BAK")) << sh.all();
     EXPECT_TRUE(sh.seen("Saving to file DB.DIR...")) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/DB.BAK"), dbfix::expected("1.20"));
-    EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), dbfix::expected("3.37", false));
+    EXPECT_EQ(dbfix::readfile(dir + "/DB.BAK"), dbfix::expected("1.20"));
+    EXPECT_EQ(dbfix::readfile(dir + "/DB.DIR"), dbfix::expected("3.37", false));
 
     // Saved again, the previous .BAK file goes first.
     sh = withdb(dir, {"w", "Enter", "d"});
     EXPECT_TRUE(sh.seen("Erasing old .BAK file")) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/DB.BAK"), dbfix::expected("3.37", false));
+    EXPECT_EQ(dbfix::readfile(dir + "/DB.BAK"), dbfix::expected("3.37", false));
     EXPECT_EQ(listing(dir), (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR", "DB.BAK"}));
 }
 
@@ -103,11 +103,11 @@ TEST(dbsession, write_without_bak_files_asks_before_overwriting)
     screenshot sh = withdb(dir, {"w", "Enter", "n", "d"});
     EXPECT_TRUE(sh.seen("DB.DIR already exists, OK to overwrite it (Y/N)?")) << sh.all();
     EXPECT_TRUE(sh.seen("Database not saved")) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), dbfix::expected("1.20"));
+    EXPECT_EQ(dbfix::readfile(dir + "/DB.DIR"), dbfix::expected("1.20"));
 
     sh = withdb(dir, {"w", "Enter", "y", "d"});
     EXPECT_TRUE(sh.seen("Ready")) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), dbfix::expected("3.37", false));
+    EXPECT_EQ(dbfix::readfile(dir + "/DB.DIR"), dbfix::expected("3.37", false));
     EXPECT_EQ(listing(dir), (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));
 }
 
@@ -145,7 +145,7 @@ TEST(dbsession, a_save_that_fails_part_way_leaves_the_previous_database)
         });
         EXPECT_TRUE(sh.seen("Error writing file")) << sh.all();
         EXPECT_FALSE(sh.seen("Ready\n")) << sh.all();
-        EXPECT_EQ(dbfix::slurp(dir + "/" + c.oldname), dbfix::expected("1.20"));
+        EXPECT_EQ(dbfix::readfile(dir + "/" + c.oldname), dbfix::expected("1.20"));
         EXPECT_EQ(listing(dir), c.files); // no temporary or truncated file is left
         EXPECT_TRUE(sh.contains(filecount())) << sh.all();
     }
@@ -200,6 +200,6 @@ TEST(dbsession, a_damaged_database_at_start_up_leaves_an_empty_catalogue)
             EXPECT_TRUE(sh.seen(m)) << m << "\n" << sh.all();
         EXPECT_TRUE(sh.contains("         0  files")) << sh.all();
         EXPECT_TRUE(sh.contains("         1  subdirectories")) << sh.all();
-        EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), c.data);
+        EXPECT_EQ(dbfix::readfile(dir + "/DB.DIR"), c.data);
     }
 }

@@ -129,10 +129,7 @@ inline int read(const std::string &data)
 }
 
 // Host files (tests/support/files.h).
-inline std::string slurp(const std::string &path)
-{
-    return support::readfile(path);
-}
+using support::readfile;
 inline bool exists(const std::string &path)
 {
     return support::fileexists(path);

@@ -24,6 +24,7 @@
 #include "tests/index/catbuild.h"
 #include "tests/index/idxfix.h"
 #include "console/sysinfo.h"
+#include "tests/support/files.h"
 
 namespace comfix
 {
@@ -74,11 +75,7 @@ inline void logbell()
     ansi.bell = false;
 }
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using support::readfile;
 
 // The keys that choose every record, unsorted.
 inline std::vector<std::string> all(std::vector<std::string> keys)
@@ -104,7 +101,7 @@ inline result run(const std::vector<std::string> &keys, const options &o = {})
         screenfix::fresh(o.mode);
         sys.dosver = 500;
         catbuild::fresh();
-        categories(0);
+        categories(cats_init);
         conset.pfibm = o.pfibm;
         snprintf(cfg.idxroot[0], sizeof cfg.idxroot[0], "%c:\\", o.drive);
         snprintf(cfg.idxspec[0], sizeof cfg.idxspec[0], "%c:\\*.*", o.drive);
@@ -123,7 +120,7 @@ inline result run(const std::vector<std::string> &keys, const options &o = {})
     EXPECT_FALSE(shot.timed_out);
     result r;
     r.shot = shot;
-    r.bells = slurp(dir + "/bells");
+    r.bells = readfile(dir + "/bells");
     std::ifstream facts(dir + "/facts");
     if (facts >> r.dirty >> r.helpmode >> r.kept) {
         r.returned = true;

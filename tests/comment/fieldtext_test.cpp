@@ -117,6 +117,7 @@ TEST(fieldtext, categories_appended_with_separator_while_room)
     } cases[] = {
         {"", "Business", "Business"},
         {"Games", "Business", "Games, Business"},
+        {"G", "Business", "G, Business"}, // one character is a field too
         {std::string(60, 'x'), "Business", std::string(60, 'x') + ", Bu"},
         {std::string(62, 'x'), "Business", std::string(62, 'x') + ", "},
         {std::string(63, 'x'), "Business", std::string(63, 'x') + "B"},

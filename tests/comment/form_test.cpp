@@ -105,6 +105,30 @@ TEST(commentform, help_toggle_shows_the_categories_and_is_kept_for_the_next_run)
     EXPECT_NE(s.row(15).find("B: Business"), std::string::npos) << s.all();
 }
 
+// The categories in the help area fill their 22 columns in the highlight,
+// padding included, whether the screen goes through DOS calls or direct.
+TEST(commentform, help_categories_are_padded_in_the_highlight_in_every_mode)
+{
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        comfix::options o;
+        o.mode = mode;
+        o.helpmode = 1;
+        o.prepare = comfix::workdisk;
+        const screenshot s = comfix::run(comfix::all({}), o).shot;
+        ASSERT_EQ(s.row(15).substr(0, 11), "B: Business") << s.all();
+        uint8_t hl = s.attr[15][3], normal = s.attr[15][0];
+        ASSERT_NE(hl, normal);
+        for (size_t row = 14; row <= 22; row++)
+            for (size_t col = 0; col < (row == 22 ? 2u : 3u); col++) {
+                size_t from = col * 26 + 3;
+                for (size_t x = from; x < from + 22; x++)
+                    EXPECT_EQ(s.attr[row][x], hl) << "row " << row << " column " << x;
+                EXPECT_EQ(s.attr[row][from - 1], normal) << "row " << row;
+            }
+    }
+}
+
 TEST(commentform, records_of_every_kind)
 {
     auto prepare = [] {

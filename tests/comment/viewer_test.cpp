@@ -205,6 +205,29 @@ TEST(viewer, control_bytes_long_lines_and_the_last_unended_line)
     EXPECT_EQ(s.row(16), "end");
 }
 
+// The file is read as bytes: a Ctrl-Z is a dot like any other control byte
+// and the text after it is shown; a file of every byte value pages on.
+TEST(viewer, ctrl_z_is_a_dot_and_the_file_goes_on)
+{
+    std::string all;
+    for (int c = 0; c < 256; c++)
+        all += static_cast<char>(c);
+    std::string drives =
+        "A=" + image("VIEWDISK", {{"BINARY.DAT", "one\r\ntwo\x1athree\r\n"}, {"LONG.TXT", all}});
+    screenshot s = view(drives, "VIEWDISK", "BINARY.DAT", {"F8"}).shot;
+    EXPECT_EQ(page(s), "one|two.three|||||||");
+    EXPECT_EQ(s.row(23), std::string(20, ' ') + "PF10 to return");
+
+    s = view(drives, "VIEWDISK", "LONG.TXT", {"F8"}).shot;
+    EXPECT_EQ(s.row(14), "........."); // 00-08, the tab a blank, the line feed ends it
+    // 0B-59: the control bytes as dots (Ctrl-Z among them), then the text.
+    EXPECT_EQ(s.row(15),
+              std::string(21, '.') + " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXY");
+    EXPECT_EQ(s.row(16).substr(0, 36), "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~");
+    EXPECT_FALSE(s.row(17).empty()) << s.all(); // the upper half, bit 7 cleared
+    EXPECT_EQ(s.row(23), std::string(20, ' ') + "PF10 to return");
+}
+
 TEST(viewer, files_in_subdirectories)
 {
     std::string drives = "A=" + image("VIEWDISK", {{"DOCS/OLD/REPORT.TXT", "deep text\r\n"}});

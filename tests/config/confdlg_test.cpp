@@ -331,7 +331,7 @@ TEST(confdlg, the_e_command_edits_the_categories)
     EXPECT_TRUE(sh.seen("*** Command aborted ***")) << sh.all();
     EXPECT_TRUE(sh.seen("Do you want to save configuration info?")) << sh.all();
     // The file holds the new texts in the places of B, G, I and Z.
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
+    std::string data = dbfix::readfile(dir + "/ZORVELIN.CNF");
     EXPECT_NE(data.find("ZORconfig\nAA\n\n\n\n\n\nGames\n\nInk\n"), std::string::npos);
     EXPECT_NE(data.find("Word Processing\n\n\nZebra\nNNNY"), std::string::npos);
 }
@@ -389,7 +389,7 @@ TEST(confdlg, the_colours_dialog_cycles_values_and_wraps_the_cursor)
     EXPECT_TRUE(sh.seen("                   Attribute   Foreground  Background")) << sh.all();
     EXPECT_TRUE(sh.seen("  Normal text      bold        black       black")) << sh.all();
     EXPECT_FALSE(sh.seen("Border color")) << sh.all();
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
+    std::string data = dbfix::readfile(dir + "/ZORVELIN.CNF");
     ASSERT_EQ(data.size(), 185u);
     // colortab: attributes normal, highlight, status, border; then foregrounds; then backgrounds
     auto word = [&](size_t i) { return uint8_t(data[conffix::wordsat + 42 + 2 * i]); };
@@ -418,7 +418,7 @@ TEST(confdlg, on_the_colour_adapter_the_border_row_is_shown_and_its_background_s
     EXPECT_TRUE(sh.seen("  Border color     none        red")) << sh.all();
     EXPECT_TRUE(sh.seen("  Border color     bold        red")) << sh.all();
     EXPECT_TRUE(sh.seen("Screen I/O uses direct video writes")) << sh.all();
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
+    std::string data = dbfix::readfile(dir + "/ZORVELIN.CNF");
     ASSERT_EQ(data.size(), 185u);
     auto word = [&](size_t i) { return uint8_t(data[conffix::wordsat + 42 + 2 * i]); };
     EXPECT_EQ(word(3), 1);                               // border attribute: bold again
@@ -476,7 +476,7 @@ TEST(confdlg, a_file_read_in_the_dialog_shows_its_values_in_the_next_pass)
     // The save question then offers the file that was read; ESC writes nothing.
     EXPECT_TRUE(sh.seen("Enter configuration file name (default is C:OTHER.CNF):")) << sh.all();
     EXPECT_TRUE(sh.contains("files")) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/OTHER.CNF"), data);
+    EXPECT_EQ(dbfix::readfile(dir + "/OTHER.CNF"), data);
 }
 
 TEST(confdlg, the_default_limits_follow_the_free_heap)
@@ -498,9 +498,9 @@ TEST(confdlg, the_default_limits_follow_the_free_heap)
         screenshot sh = run_child(s, [free] {
             sys.dosver = dos_version();
             coninit();
-            categories(0);
+            categories(cats_init);
             heap_setbudget(heap_inuse() + free);
-            configure(0);
+            configure(conf_startup);
         });
         EXPECT_NE(framewith(sh, c.shown), "") << sh.all();
     }

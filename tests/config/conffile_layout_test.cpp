@@ -105,14 +105,14 @@ TEST(conffile_layout, each_flag_has_its_own_byte_in_the_fixed_order)
     screenshot sh = run_child(s, [&] { writeall(dir); });
     ASSERT_EQ(sh.status, 0) << sh.all();
     for (int base = 0; base < 2; base++) {
-        std::string plain = dbfix::slurp(filename(dir, base, -1));
+        std::string plain = dbfix::readfile(filename(dir, base, -1));
         size_t at = flagsat(plain);
         ASSERT_GT(plain.size(), at + nflags + 10) << "base " << base;
         EXPECT_EQ(plain.substr(at, nflags), expected(base, -1));
         EXPECT_EQ(plain.substr(at + nflags, 10), std::string(10, 'N')); // reserved
         for (int i = 0; i < nflags; i++) {
             SCOPED_TRACE(std::string(flagrows[i].name) + (base ? " off" : " on"));
-            std::string data = dbfix::slurp(filename(dir, base, i));
+            std::string data = dbfix::readfile(filename(dir, base, i));
             ASSERT_EQ(data.size(), plain.size());
             std::string want = plain;
             want[at + size_t(i)] = base ? 'N' : 'Y';

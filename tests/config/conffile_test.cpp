@@ -109,7 +109,7 @@ TEST(conffile, a_file_read_and_saved_again_gives_the_same_bytes)
     EXPECT_TRUE(sh.seen("Dates are printed as 01-Jan-87")) << sh.all();
     EXPECT_TRUE(sh.seen("Exceptions list: COMMAND.COM  .BAK  *.TMP")) << sh.all();
     EXPECT_FALSE(sh.seen("Error writing configuration file")) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/ZORVELIN.CNF"), data);
+    EXPECT_EQ(dbfix::readfile(dir + "/ZORVELIN.CNF"), data);
 }
 
 TEST(conffile, damaged_and_foreign_files_are_reported_and_the_dialog_follows)
@@ -138,7 +138,7 @@ TEST(conffile, damaged_and_foreign_files_are_reported_and_the_dialog_follows)
         EXPECT_TRUE(sh.seen("possibly created by a previous version of ZORVELIN?")) << sh.all();
         EXPECT_TRUE(sh.seen("Current configuration info:")) << sh.all();
         EXPECT_TRUE(sh.seen("Do you want to save configuration info?")) << sh.all();
-        EXPECT_EQ(dbfix::slurp(name), c.data); // nothing was written over it
+        EXPECT_EQ(dbfix::readfile(name), c.data); // nothing was written over it
     }
 }
 
@@ -217,7 +217,7 @@ TEST(conffile, a_save_that_fails_part_way_leaves_the_previous_file)
     });
     EXPECT_TRUE(sh.seen("drive(s) B and B")) << sh.all();
     EXPECT_TRUE(sh.seen("Error writing configuration file")) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/ZORVELIN.CNF"), before);
+    EXPECT_EQ(dbfix::readfile(dir + "/ZORVELIN.CNF"), before);
     EXPECT_EQ(listing(dir), std::set<std::string>{"ZORVELIN.CNF"});
 }
 
@@ -233,7 +233,7 @@ TEST(conffile, a_category_byte_that_becomes_a_line_feed_is_kept_as_a_blank)
     screenshot sh = run(dir, resave);
     EXPECT_FALSE(sh.seen("Error reading configuration file")) << sh.all();
     data[at + 3] = ' ';
-    EXPECT_EQ(dbfix::slurp(dir + "/ZORVELIN.CNF"), data);
+    EXPECT_EQ(dbfix::readfile(dir + "/ZORVELIN.CNF"), data);
 }
 
 TEST(conffile, odd_values_in_the_file_are_read_as_the_settings_allow)

@@ -35,13 +35,13 @@ inline std::string savedefaults(const std::string &dir, screenshot *out = nullpt
     s.keys = {"Enter", "n", "y", "Enter"};
     screenshot sh = run_session(s);
     if (out) *out = sh;
-    return dbfix::slurp(dir + "/ZORVELIN.CNF");
+    return dbfix::readfile(dir + "/ZORVELIN.CNF");
 }
 
 // The saved defaults with one byte changed.
 inline void patchbyte(const std::string &dir, size_t at, char c)
 {
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
+    std::string data = dbfix::readfile(dir + "/ZORVELIN.CNF");
     data[at] = c;
     dbfix::spill(dir + "/ZORVELIN.CNF", data);
 }

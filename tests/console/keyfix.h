@@ -67,7 +67,7 @@ inline result run(int mode, const std::vector<std::string> &keys,
     s.timeout_s = 20;
     screenshot shot = run_child(s, [&] {
         screenfix::fresh(mode);
-        categories(0);
+        categories(cats_init);
         bells().clear();
         firstcursor().clear();
         hl_setframehook(logbell);

@@ -22,7 +22,7 @@ void defaults()
     freelist(cfg.exceptions);
     cfg = config{};
     conset = conmode{};
-    categories(0);
+    categories(cats_init);
     cat.maxfiles = 3000;
     cat.maxsubdirs = 600;
     cat.maxdisks = 300;

@@ -28,9 +28,10 @@ void readdisk()
     dos_getfree(1);
 }
 
-// The disk-image library decodes in a child process, where its own memory
-// faults are caught by the sanitizer and end that process only (the program
-// then answers bad media): such a child leaves no crash input behind.
+// The disk-image library decodes in the decoder process (forked from this
+// one), where its own memory faults are caught by the sanitizer and end
+// that process only (the program then answers bad media and starts a new
+// one): such a death leaves no crash input behind.
 void quietdeath()
 {
     _exit(1);

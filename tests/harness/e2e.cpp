@@ -27,6 +27,22 @@ bool e2e_start(tmuxrun &t, const std::string &dir, e2eenv env, const std::string
     return tmux_waitfor(t, e2e_prompt);
 }
 
+void e2e_tomenu(tmuxrun &t, e2einstr instructions)
+{
+    if (instructions) {
+        ASSERT_TRUE(tmux_waitfor(t, "Do you want instructions (Y/N)? Y")) << tmux_screen(t);
+        tmux_keys(t, {"n"});
+    }
+    // A long file name wraps the message's last word onto the next row.
+    ASSERT_TRUE(tmux_waitfor(t, "not found, configuration unchanged - hit any")) << tmux_screen(t);
+    tmux_keys(t, {"Enter"});
+    ASSERT_TRUE(tmux_waitfor(t, "read in a configuration file? N")) << tmux_screen(t);
+    tmux_keys(t, {"n"});
+    ASSERT_TRUE(tmux_waitfor(t, "Do you want to save configuration info? N")) << tmux_screen(t);
+    tmux_keys(t, {"n"});
+    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
+}
+
 void e2e_quit(tmuxrun &t)
 {
     tmux_keys(t, {"C-q"});
@@ -51,7 +67,7 @@ bool e2e_settings(const std::string &dir, const std::vector<std::pair<size_t, ch
                   const std::vector<std::pair<size_t, uint16_t>> &words)
 {
     conffix::savedefaults(dir);
-    std::string data = dbfix::slurp(dir + "/ZORVELIN.CNF");
+    std::string data = dbfix::readfile(dir + "/ZORVELIN.CNF");
     if (data.size() != 185u) return false;
     for (auto [at, c] : flags)
         data[conffix::flagsat + at] = c;

@@ -21,6 +21,15 @@ extern const char e2e_prompt[];
 // opening screen is left with Escape. True once the menu stands.
 bool e2e_start(tmuxrun &t, const std::string &dir, e2eenv env, const std::string &args = "");
 
+// Whether the run begins at the instructions question (ZORVCNF unset).
+enum e2einstr : bool { e2e_noinstructions = false, e2e_instructions = true };
+
+// A start without a configuration file answered up to the menu: No to the
+// instructions when asked, past the notice that the file was not found, the
+// settings dialog left unchanged and nothing saved. Failures are test
+// failures with the screen.
+void e2e_tomenu(tmuxrun &t, e2einstr instructions);
+
 // ^Q, Yes when the catalogue was not saved, then the exit status 0 (a test
 // failure with the screen when it does not come). Ends the tmux server.
 void e2e_quit(tmuxrun &t);

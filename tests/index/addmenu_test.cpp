@@ -8,24 +8,18 @@
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/index/idxfix.h"
+#include "tests/support/startkeys.h"
 
 namespace
 {
 
-// A fresh start-up without a configuration file: no instructions, the
-// settings dialog left unchanged and nothing saved.
-std::vector<std::string> tomenu()
-{
-    return {"n", "Enter", "n", "n"};
-}
-
 screenshot runmenu(const std::string &drives, std::vector<std::string> keys)
 {
     session s;
-    s.keys = tomenu();
+    s.keys = support::tomenu();
     s.keys.insert(s.keys.end(), keys.begin(), keys.end());
     s.env = idxfix::sessionenv(drives);
-    // ZORVCNF unset (the harness clears it): the start-up that tomenu() answers.
+    // ZORVCNF unset (the harness clears it): the start-up that support::tomenu() answers.
     std::erase_if(s.env, [](const auto &e) { return e.first == "ZORVCNF"; });
     return run_session(s);
 }

@@ -249,6 +249,11 @@ TEST_F(arcread_t, broken_and_foreign_files)
     for (int i = 3; i >= 0; i--)
         csize = csize << 8 | static_cast<uint8_t>(good[size_t(15 + i)]);
     std::string first = good.substr(0, 29 + csize);
+    // The highest type with a full header, and the lowest one rejected.
+    std::string type127 = first + std::string("\x1A\x00", 2);
+    type127[1] = '\x7F';
+    std::string type128 = first + std::string("\x1A\x00", 2);
+    type128[1] = '\x80';
     struct {
         const char *file;
         std::string bytes;
@@ -260,6 +265,8 @@ TEST_F(arcread_t, broken_and_foreign_files)
         {"ZERO.ARC", "", 0, "D:\\ZERO.ARC is not a SEA .ARC file"},
         {"HIGH.ARC", std::string("\x1A\x82xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 32), 0,
          "Bad header in D:\\HIGH.ARC"},
+        {"TYPE127.ARC", type127, 1, nullptr},
+        {"TYPE128.ARC", type128, 0, "Bad header in D:\\TYPE128.ARC"},
         {"NOEND.ARC", first, 1, "Found a bad header extracting info from D:\\NOEND.ARC"},
         {"SHORTHDR.ARC", first + std::string("\x1A\x08TEXT", 6), 1,
          "Bad header in D:\\SHORTHDR.ARC"},

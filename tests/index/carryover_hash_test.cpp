@@ -83,6 +83,10 @@ const std::vector<want> newrecs = {
     // Same name in the root and in \UTIL\OLD: only the root's, none in \UTIL.
     {{"SAME", "DAT", 9, 0x1021, 0, 1, 0, nullptr, nullptr}, "same in root", nullptr},
     {{"SAME", "DAT", 9, 0x1021, 0, 1, 2, nullptr, nullptr}, nullptr, nullptr},
+    // Into an archive and out of one in the same folder with the size kept
+    // but another date: no match.
+    {{"LOOSE", "DOC", 70, 0x1101, 0, m1, 25, nullptr, nullptr}, nullptr, nullptr},
+    {{"NOTE", "TXT", 50, 0x1022, 0, 1, 2, nullptr, nullptr}, nullptr, nullptr},
 };
 
 void buildtable()

@@ -55,10 +55,7 @@ inline void writefile(const std::string &path, const std::string &bytes)
 {
     support::writefile(path, bytes);
 }
-inline std::string readfile(const std::string &path)
-{
-    return support::readfile(path);
-}
+using support::readfile;
 
 // The whole in-process screen, rows joined by '\n'.
 inline std::string screen()

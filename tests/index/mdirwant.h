@@ -83,8 +83,9 @@ inline std::vector<std::string> made(unsigned k)
             if (r.sub) out.push_back(dir + "\\");
             continue;
         }
+        // mdir gives the hour without a leading zero ("9:05").
         char stamp[40];
-        snprintf(stamp, sizeof stamp, " %u %04d-%02d-%02d %02d:%02d", r.size, 1980 + (r.date >> 9),
+        snprintf(stamp, sizeof stamp, " %u %04d-%02d-%02d %d:%02d", r.size, 1980 + (r.date >> 9),
                  (r.date >> 5) & 15, r.date & 31, r.time >> 11, (r.time >> 5) & 63);
         out.push_back(dir + "\\" + r.name + (*r.ext ? std::string(".") + r.ext : "") + stamp);
     }

@@ -280,6 +280,39 @@ TEST_F(pkread_t, zip_and_lzh_members_follow_their_archive_as_the_listers_list_th
     EXPECT_EQ(r.cat.files.size(), after + 1);
 }
 
+// Member times in the local zone, with TZ unset (the zone file the system
+// names) and set to zones away from UTC, one with a half-hour offset: the
+// same dates and times as zipinfo shows in that zone, both for members with
+// a UTC stamp in an extra field and for members with only the DOS fields.
+TEST_F(pkread_t, zip_member_times_follow_the_local_zone)
+{
+    makezips();
+    std::string img = image("zones.img", "ZONES", "1.44M");
+    ASSERT_TRUE(fx::put(img, "T.ZIP", support::readfile(src + "/T.ZIP")));
+    ASSERT_TRUE(fx::put(img, "S.ZIP", support::readfile(src + "/S.ZIP")));
+    std::vector<made> stree = {{"noise.bin", "NOISE.BIN"}, {"readme.txt", "README.TXT"}};
+    const char *was = getenv("TZ");
+    std::string saved = was ? was : "";
+    for (const char *zone :
+         {static_cast<const char *>(nullptr), "America/New_York", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone ? zone : "TZ unset");
+        if (zone)
+            setenv("TZ", zone, 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        added r = runadd("A=" + img, addkeys(), adddisks, witharchives(nullptr));
+        ASSERT_EQ(r.cat.disks.size(), 1u) << r.shot.all();
+        expectlisted(r.cat, archiveat(r.cat, "T", "ZIP"), zipinfo("T.ZIP"), ziptree);
+        expectlisted(r.cat, archiveat(r.cat, "S", "ZIP"), zipinfo("S.ZIP"), stree);
+    }
+    if (was)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
 TEST_F(pkread_t, zorvarchives_names_the_kinds_whose_members_are_read)
 {
     time_t t = 770000000;
@@ -482,5 +515,51 @@ TEST_F(pkread_t, an_archive_of_100000_members_stops_at_the_table_limit)
         EXPECT_EQ(at, 2u);
         EXPECT_EQ(membersafter(r.cat, at), 496u);
         EXPECT_EQ(r.cat.files[at + 1].name, c.first);
+    }
+}
+
+TEST_F(pkread_t, no_header_past_the_member_that_reaches_the_table_limit_is_read)
+{
+    // Three long names of one alias stem, in byte order 0, A, B (each takes
+    // the next tail), in the archive B, A, 0. A member's alias is made among
+    // the members read, so B's tells how far the headers were read.
+    const char *names[] = {"F1.TXT",
+                           "F2.TXT",
+                           "F3.TXT",
+                           "Long File Name B.txt",
+                           "Long File Name A.txt",
+                           "Long File Name 0.txt"};
+    std::string list;
+    for (const char *f : names) {
+        hostfile(f, std::string("data of ") + f, 770000000);
+        list += " " + fx::q(f);
+    }
+    zip("-X", "L.ZIP", list);
+    std::string bytes = support::readfile(src + "/L.ZIP");
+    ASSERT_FALSE(bytes.empty());
+    struct {
+        uint16_t files;
+        std::vector<std::string> members; // in archive order
+    } cases[] = {
+        {400, {"F1.TXT", "F2.TXT", "F3.TXT", "LONGFI~3.TXT", "LONGFI~2.TXT", "LONGFI~1.TXT"}},
+        // The ID record, A.TXT and the archive, then four members: A reaches
+        // the limit and is left out; 0, after it, is never read.
+        {8, {"F1.TXT", "F2.TXT", "F3.TXT", "LONGFI~2.TXT"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.files);
+        std::string img = image("L" + std::to_string(c.files) + ".img", "LIMIT");
+        ASSERT_TRUE(fx::put(img, "A.TXT", "before"));
+        ASSERT_TRUE(fx::put(img, "L.ZIP", bytes));
+        limits l = witharchives(nullptr);
+        l.files = c.files;
+        added r = runadd("A=" + img, addkeys(), adddisks, l);
+        ASSERT_EQ(r.cat.disks.size(), 1u) << r.shot.all();
+        EXPECT_EQ(r.shot.seen("Reached limit of 8 files"), c.files == 8) << r.shot.all();
+        size_t at = archiveat(r.cat, "L", "ZIP");
+        std::vector<std::string> got;
+        for (size_t i = 0; i < membersafter(r.cat, at); i++)
+            got.push_back(recname(r.cat.files[at + 1 + i]));
+        EXPECT_EQ(got, c.members) << r.shot.all();
     }
 }

@@ -27,7 +27,7 @@ std::string packdisk(const std::string &dir)
                 "docs/readme.txt && touch -d '1994-06-07 08:09:10' 'Long File Name.txt' "
                 "docs/readme.txt && zip -q -r PACK.ZIP 'Long File Name.txt' docs") != 0)
         return "";
-    if (!fx::put(img, "PACK.ZIP", dbfix::slurp(src + "/PACK.ZIP"))) return "";
+    if (!fx::put(img, "PACK.ZIP", dbfix::readfile(src + "/PACK.ZIP"))) return "";
     return img;
 }
 

@@ -37,7 +37,7 @@ std::string indexall(const std::string &dir, const std::string &drives, size_t d
     tmux_keys(t, {"w", "Enter"});
     EXPECT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
     e2e_quit(t);
-    return dbfix::slurp(dir + "/ZORVELIN.DIR");
+    return dbfix::readfile(dir + "/ZORVELIN.DIR");
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST(e2e_mend_files, a_save_over_the_file_size_limit_keeps_the_previous_database
     EXPECT_LT(screen.find("Old file renamed DB.BAK"), screen.find("Error writing file")) << screen;
     tmux_keys(t, {"Enter"});
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
-    EXPECT_EQ(dbfix::slurp(dir + "/DB.DIR"), previous);
+    EXPECT_EQ(dbfix::readfile(dir + "/DB.DIR"), previous);
     EXPECT_EQ(support::filenames(dir), (std::set<std::string>{"ZORVELIN.CNF", "DB.DIR"}));
     e2e_quit(t);
 }
@@ -149,7 +149,7 @@ TEST(e2e_mend_files, a_configuration_saved_through_a_link_keeps_the_link)
     ASSERT_EQ(lstat((dir + "/ZORVELIN.CNF").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(std::filesystem::read_symlink(dir + "/ZORVELIN.CNF").string(), "dots/zorvelin.cnf");
-    EXPECT_EQ(dbfix::slurp(dir + "/dots/zorvelin.cnf"), defaults);
+    EXPECT_EQ(dbfix::readfile(dir + "/dots/zorvelin.cnf"), defaults);
     EXPECT_EQ(support::filenames(dir + "/dots"), (std::set<std::string>{"zorvelin.cnf"}));
     e2e_quit(t);
 }

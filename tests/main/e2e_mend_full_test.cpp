@@ -48,7 +48,7 @@ TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
     tmux_keys(t, {"x"});
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     save(t);
-    std::string first = dbfix::slurp(dir + "/ZORVELIN.DIR");
+    std::string first = dbfix::readfile(dir + "/ZORVELIN.DIR");
     dbimage before = dbimage_read(first);
     ASSERT_TRUE(before.whole) << "the first save reads back";
     ASSERT_EQ(before.files.size(), 8u);
@@ -76,7 +76,7 @@ TEST(e2e_mend, full_catalogue_replacement_keeps_the_old_disk)
     save(t);
     e2e_quit(t);
 
-    std::string second = dbfix::slurp(dir + "/ZORVELIN.DIR");
+    std::string second = dbfix::readfile(dir + "/ZORVELIN.DIR");
     dbimage after = dbimage_read(second);
     ASSERT_TRUE(after.whole);
     ASSERT_EQ(after.disks.size(), 1u);
@@ -132,7 +132,7 @@ TEST(e2e_mend, counts_at_the_file_limit_agree_everywhere)
     save(t);
     e2e_quit(t);
 
-    dbimage db = dbimage_read(dbfix::slurp(dir + "/ZORVELIN.DIR"));
+    dbimage db = dbimage_read(dbfix::readfile(dir + "/ZORVELIN.DIR"));
     ASSERT_TRUE(db.whole);
     ASSERT_EQ(db.disks.size(), 2u);
     EXPECT_EQ(db.disks[1].name, "WRAP       ");

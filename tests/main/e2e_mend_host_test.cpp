@@ -84,7 +84,7 @@ TEST(e2e_mend_host, a_folder_from_a_floppy_is_catalogued_as_dos_shows_it)
         << tmux_screen(t);
     addsavequit(t, "WORK");
 
-    dbimage db = dbimage_read(dbfix::slurp(dir + "/ZORVELIN.DIR"));
+    dbimage db = dbimage_read(dbfix::readfile(dir + "/ZORVELIN.DIR"));
     ASSERT_EQ(db.disks.size(), 1u);
     EXPECT_EQ(db.disks[0].name, "WORK       ");
     EXPECT_EQ(db.disks[0].bootable, 'Y');
@@ -131,7 +131,7 @@ TEST(e2e_mend_host, a_deep_tree_names_the_skipped_subdirectories)
     ASSERT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
     e2e_quit(t);
 
-    dbimage db = dbimage_read(dbfix::slurp(dir + "/ZORVELIN.DIR"));
+    dbimage db = dbimage_read(dbfix::readfile(dir + "/ZORVELIN.DIR"));
     ASSERT_EQ(db.disks.size(), 1u);
     EXPECT_EQ(db.disks[0].subdirs, 28); // 27 levels and ABCD
     std::vector<std::string> saved = paths(db);

@@ -46,18 +46,6 @@ envlist baseenv()
     return {{"ZORVCLOCK", "1988-07-01 09:00:00"}, {"ZORVCNF", "C:"}};
 }
 
-// No configuration file: past its notice and the dialog to the menu.
-void tomenu(tmuxrun &t)
-{
-    ASSERT_TRUE(tmux_waitfor(t, "not found, configuration unchanged")) << tmux_screen(t);
-    tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, "read in a configuration file? N"));
-    tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, "Do you want to save configuration info? N"));
-    tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
-}
-
 // After the program: a cooked, echoing terminal on the main screen.
 void expectgivenback(tmuxrun &t, const std::string &status)
 {
@@ -123,7 +111,7 @@ TEST(e2e_mend_proc, each_signal_that_ends_the_program_gives_the_terminal_back)
         tmuxrun t;
         std::string dir = scratchdir(std::string("e2e-mend-sig-") + sig);
         ASSERT_TRUE(tmux_start(t, dir, wrapper(dir, "", ""), baseenv()));
-        tomenu(t);
+        e2e_tomenu(t, e2e_noinstructions);
         EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "1");
         ASSERT_TRUE(killpid(dir, sig));
         if (std::string(sig) == "XFSZ") {
@@ -160,7 +148,7 @@ TEST(e2e_mend_proc, a_save_past_the_file_size_limit_keeps_the_database_and_no_te
     tmux_keys(t, {"Enter"});
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     // Back at the menu, the previous database is under its name again.
-    EXPECT_EQ(dbfix::slurp(dir + "/BIG.DIR"), db);
+    EXPECT_EQ(dbfix::readfile(dir + "/BIG.DIR"), db);
     EXPECT_TRUE(named(dir, ".zorvtmp-").empty());
     tmux_keys(t, {"C-q"});
     if (tmux_waitfor(t, "Return to DOS (Y/N)?", 2000)) tmux_keys(t, {"y"});
@@ -195,7 +183,7 @@ TEST(e2e_mend_proc, a_shell_that_stops_itself_returns_to_the_menu)
         env.push_back({"COMSPEC", script});
         env.push_back({"PS1", "READY> "});
         ASSERT_TRUE(tmux_start(t, dir, wrapper(dir, "", ""), env));
-        tomenu(t);
+        e2e_tomenu(t, e2e_noinstructions);
         tmux_keys(t, {"s"});
         if (!c.typed.empty()) {
             ASSERT_TRUE(tmux_waitfor(t, "READY>")) << tmux_screen(t);
@@ -256,7 +244,7 @@ TEST(e2e_mend_proc, good_environment_values_start_the_program)
     envlist env = baseenv();
     env.push_back({"ZORVHEAP", "8000000"});
     ASSERT_TRUE(tmux_start(t, dir, wrapper(dir, "", ""), env));
-    tomenu(t);
+    e2e_tomenu(t, e2e_noinstructions);
     tmux_keys(t, {"C-q"});
     expectgivenback(t, "0");
     tmux_stop(t);

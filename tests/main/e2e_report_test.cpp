@@ -15,19 +15,13 @@
 #include "tests/harness/session.h"
 #include "tests/report/findexample.h"
 #include "tests/support/dbimage.h"
+#include "tests/support/dosstamp.h"
 
 namespace
 {
 
-uint16_t dosdate(int y, int m, int d)
-{
-    return static_cast<uint16_t>((y - 1980) << 9 | m << 5 | d);
-}
-
-uint16_t dostime(int h, int m, int s)
-{
-    return static_cast<uint16_t>(h << 11 | m << 5 | s / 2);
-}
+using support::dosdate;
+using support::dostime;
 
 // A database file of the given disks, subdirectories (entry 0, "Root", is
 // added) and files, laid out field by field.
@@ -95,7 +89,7 @@ std::string systemdisk(const std::string &dir)
     if (fx::run("cd " + fx::q(work) + " && touch -d '1988-05-30 22:14:06' GREP.EXE && " +
                 "arc a TOOLS.ARC GREP.EXE >/dev/null") != 0)
         return "";
-    std::string arc = dbfix::slurp(work + "/TOOLS.ARC");
+    std::string arc = dbfix::readfile(work + "/TOOLS.ARC");
     if (arc.empty() || arc.size() > 4821) return "";
     arc.resize(4821, '\0');
     if (!fx::put(img, "UTIL/TOOLS.ARC", arc, "1988-06-01 18:02:40")) return "";
@@ -227,7 +221,7 @@ TEST(e2e_report, print_to_a_disk_file_with_headers_over_several_pages)
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     e2e_quit(t);
 
-    std::string data = dbfix::slurp(dir + "/OUT.TXT");
+    std::string data = dbfix::readfile(dir + "/OUT.TXT");
     ASSERT_FALSE(data.empty());
     bool crlf = false;
     std::vector<std::string> lines = doslines(data, &crlf);
@@ -330,7 +324,7 @@ TEST(e2e_report, export_file_reads_back_with_the_csv_module)
     ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
     e2e_quit(t);
 
-    std::string data = dbfix::slurp(dir + "/OUT.CSV");
+    std::string data = dbfix::readfile(dir + "/OUT.CSV");
     ASSERT_FALSE(data.empty());
     EXPECT_EQ(data.find('\f'), std::string::npos) << "no page breaks in an export file";
     // One record per file (ID records are not exported): the name, the
@@ -377,7 +371,7 @@ TEST(e2e_report, print_to_the_printer_sink)
         tmux_keys(t, {"Space"});
         ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
         e2e_quit(t);
-        std::string data = dbfix::slurp(sink);
+        std::string data = dbfix::readfile(sink);
         ASSERT_FALSE(data.empty());
         EXPECT_EQ(data.rfind("        SHARED.DIR Listing  8:00  June 3, 1990", 0), 0u) << data;
         EXPECT_EQ(data.substr(data.size() - 2), "\f\r");
@@ -476,7 +470,7 @@ TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
     ASSERT_TRUE(tmux_waitfor(t, "Ready")) << tmux_screen(t);
     e2e_quit(t);
 
-    dbimage db = dbimage_read(dbfix::slurp(dir + "/ZORVELIN.DIR"));
+    dbimage db = dbimage_read(dbfix::readfile(dir + "/ZORVELIN.DIR"));
     EXPECT_TRUE(db.whole);
     EXPECT_EQ(db.disks.size(), 1u);
     const std::vector<dbimage::file> &recs = db.files;
@@ -504,7 +498,7 @@ TEST(e2e_report, comments_typed_and_from_alt_letters_are_saved_and_printed)
     tmux_keys(again, {"n"});
     ASSERT_TRUE(tmux_waitfor(again, e2e_prompt)) << tmux_screen(again);
     e2e_quit(again);
-    std::string out = dbfix::slurp(dir + "/OUT.TXT");
+    std::string out = dbfix::readfile(dir + "/OUT.TXT");
     EXPECT_NE(out.find("A        TXT       6   1/ 2/90   3:04:06  NOTES       Root  First file, "
                        "typed\r\n     (Mine)\r\n"),
               std::string::npos)

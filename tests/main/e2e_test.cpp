@@ -30,21 +30,6 @@ std::vector<std::pair<std::string, std::string>> baseenv()
     return {{"ZORVCLOCK", "1988-07-01 09:00:00"}};
 }
 
-// Answers the start-up questions (no instructions; no configuration file, so
-// the settings dialog: no changes, nothing saved) and waits for the menu.
-void tomenu(tmuxrun &t)
-{
-    ASSERT_TRUE(tmux_waitfor(t, "Do you want instructions (Y/N)? Y")) << tmux_screen(t);
-    tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, "not found, configuration unchanged - hit any key"));
-    tmux_keys(t, {"Enter"});
-    ASSERT_TRUE(tmux_waitfor(t, "read in a configuration file? N"));
-    tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, "Do you want to save configuration info? N"));
-    tmux_keys(t, {"n"});
-    ASSERT_TRUE(tmux_waitfor(t, e2e_prompt)) << tmux_screen(t);
-}
-
 // After the program: cooked, echoing terminal on the main screen, cursor on.
 void expectgivenback(tmuxrun &t)
 {
@@ -64,7 +49,7 @@ TEST(e2e, start_menu_statistics_quit)
     tmuxrun t;
     std::string dir = scratchdir("e2e-quit");
     ASSERT_TRUE(tmux_start(t, dir, cmdline(dir), baseenv()));
-    tomenu(t);
+    e2e_tomenu(t, e2e_instructions);
     std::string screen = tmux_screen(t);
     EXPECT_EQ(screen.rfind(menutop, 0), 0u) << screen;
     EXPECT_NE(
@@ -86,7 +71,7 @@ TEST(e2e, shell_without_comspec_or_shell)
     tmuxrun t;
     std::string dir = scratchdir("e2e-noshell");
     ASSERT_TRUE(tmux_start(t, dir, cmdline(dir), baseenv()));
-    tomenu(t);
+    e2e_tomenu(t, e2e_instructions);
     tmux_keys(t, {"s"});
     ASSERT_TRUE(tmux_waitfor(t, "Unable to load COMMAND.COM - hit any key"));
     std::string screen = tmux_screen(t);
@@ -117,7 +102,7 @@ TEST(e2e, shell_runs_in_a_given_back_terminal_and_the_menu_returns)
     auto env = baseenv();
     env.push_back({"COMSPEC", script});
     ASSERT_TRUE(tmux_start(t, dir, cmdline(dir), env));
-    tomenu(t);
+    e2e_tomenu(t, e2e_instructions);
     tmux_keys(t, {"s"});
     ASSERT_TRUE(tmux_waitfor(t, "SHELL-RAN-HERE"));
     EXPECT_EQ(tmux_format(t, "#{alternate_on}"), "0") << "the shell runs on the main screen";

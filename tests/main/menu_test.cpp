@@ -15,23 +15,16 @@
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/index/idxfix.h"
+#include "tests/support/startkeys.h"
 
 namespace
 {
-
-// The keys that bring a fresh start-up to the menu prompt.
-// Without a configuration file the settings dialog runs first: no changes,
-// nothing saved.
-std::vector<std::string> tomenu()
-{
-    return {"n", "Enter", "n", "n"};
-}
 
 screenshot runmenu(std::vector<std::string> keys,
                    std::vector<std::pair<std::string, std::string>> env = {})
 {
     session s;
-    s.keys = tomenu();
+    s.keys = support::tomenu();
     s.keys.insert(s.keys.end(), keys.begin(), keys.end());
     s.env = std::move(env);
     return run_session(s);

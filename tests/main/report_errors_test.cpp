@@ -51,7 +51,7 @@ TEST(report_errors, a_file_that_cannot_be_opened_leaves_the_menu_and_catalogue)
         << sh.all();
     EXPECT_TRUE(sh.contains("Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:")) << sh.all();
     EXPECT_TRUE(sh.contains(files)) << sh.all();
-    EXPECT_EQ(dbfix::slurp(dir + "/TEST.DIR"), dbfix::expected());
+    EXPECT_EQ(dbfix::readfile(dir + "/TEST.DIR"), dbfix::expected());
 }
 
 TEST(report_errors, writes_failing_part_way_leave_the_menu_and_catalogue)
@@ -63,7 +63,7 @@ TEST(report_errors, writes_failing_part_way_leave_the_menu_and_catalogue)
         EXPECT_TRUE(sh.seen("Output error (full disk?) - hit any key")) << sh.all();
         EXPECT_TRUE(sh.contains("Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X:")) << sh.all();
         EXPECT_TRUE(sh.contains(files)) << sh.all();
-        EXPECT_LE(dbfix::slurp(dir + "/OUT.TXT").size(), static_cast<size_t>(after));
-        EXPECT_EQ(dbfix::slurp(dir + "/TEST.DIR"), dbfix::expected());
+        EXPECT_LE(dbfix::readfile(dir + "/OUT.TXT").size(), static_cast<size_t>(after));
+        EXPECT_EQ(dbfix::readfile(dir + "/TEST.DIR"), dbfix::expected());
     }
 }

@@ -33,7 +33,7 @@ class index_oom : public ::testing::Test
                                                  {"B.TXT", "bb", 2, 0, 0x58210000}})));
         screenshot made = makefiles(dir, img);
         ASSERT_EQ(made.status, 0) << made.all();
-        cnf = slurp(dir + "/ZORVELIN.CNF");
+        cnf = readfile(dir + "/ZORVELIN.CNF");
         ASSERT_GT(cnf.size(), arcinfoat);
         cnf[arcinfoat] = 'Y';
         spill(dir + "/ZORVELIN.CNF", cnf);
@@ -73,7 +73,7 @@ TEST_F(index_oom, every_failure_returns_to_the_menu_and_what_is_saved_reads_back
     int saved = 0;
     o.after = [&](const faultrun &f) {
         SCOPED_TRACE("allocation " + std::to_string(f.n));
-        if (slurp(dir + "/ZORVELIN.DIR").empty()) return;
+        if (readfile(dir + "/ZORVELIN.DIR").empty()) return;
         saved++;
         std::string screen;
         EXPECT_EQ(readback(&screen), statsafter(f.shot)) << screen << "\n----\n" << f.shot.all();

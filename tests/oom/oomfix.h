@@ -15,15 +15,12 @@
 #include "tests/fixtures/images.h"
 #include "tests/harness/faultloop.h"
 #include "tests/harness/session.h"
+#include "tests/support/files.h"
 
 namespace oomfix
 {
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using support::readfile;
 
 inline void spill(const std::string &path, const std::string &bytes)
 {

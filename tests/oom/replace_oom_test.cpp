@@ -24,7 +24,7 @@ TEST(replace_oom, carried_over_texts_fail_with_both_disks_kept)
     std::string img = dataimage(dir);
     ASSERT_FALSE(img.empty());
     ASSERT_EQ(makefiles(dir, img).status, 0);
-    std::string db = withcomments(slurp(dir + "/ZORVELIN.DIR"));
+    std::string db = withcomments(readfile(dir + "/ZORVELIN.DIR"));
     ASSERT_NE(db, "");
     session s = in(dir, img);
     // Load, add the same disk again (replace: Enter is Yes), save.

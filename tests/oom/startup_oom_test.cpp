@@ -72,8 +72,8 @@ class startup_files : public ::testing::Test
         ASSERT_FALSE(img.empty());
         screenshot made = makefiles(dir, img);
         ASSERT_EQ(made.status, 0) << made.all();
-        ASSERT_NE(slurp(dir + "/ZORVELIN.CNF"), "");
-        ASSERT_NE(slurp(dir + "/ZORVELIN.DIR"), "");
+        ASSERT_NE(readfile(dir + "/ZORVELIN.CNF"), "");
+        ASSERT_NE(readfile(dir + "/ZORVELIN.DIR"), "");
         // What a plain start-up loads.
         session s = in(dir);
         s.keys = {"Enter", "D", "Q", "y"};
@@ -85,7 +85,7 @@ class startup_files : public ::testing::Test
 
 TEST_F(startup_files, loading_at_start_up_leaves_the_whole_database_or_none)
 {
-    std::string cnf = slurp(dir + "/ZORVELIN.CNF"), db = slurp(dir + "/ZORVELIN.DIR");
+    std::string cnf = readfile(dir + "/ZORVELIN.CNF"), db = readfile(dir + "/ZORVELIN.DIR");
     session s = in(dir);
     s.keys = cat({{"Enter"}, tail()});
     faultresult r = faultloop(s);
@@ -115,6 +115,6 @@ TEST_F(startup_files, loading_at_start_up_leaves_the_whole_database_or_none)
     }
     EXPECT_EQ(statsafter(r.runs.back().shot), full);
     // Reading never writes.
-    EXPECT_EQ(slurp(dir + "/ZORVELIN.CNF"), cnf);
-    EXPECT_EQ(slurp(dir + "/ZORVELIN.DIR"), db);
+    EXPECT_EQ(readfile(dir + "/ZORVELIN.CNF"), cnf);
+    EXPECT_EQ(readfile(dir + "/ZORVELIN.DIR"), db);
 }

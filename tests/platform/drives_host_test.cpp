@@ -23,15 +23,7 @@
 namespace
 {
 
-std::string readall(FILE *fp)
-{
-    std::string s;
-    int c;
-    while ((c = fgetc(fp)) != EOF)
-        s += char(c);
-    fclose(fp);
-    return s;
-}
+using support::readstream;
 
 TEST(hostnames, valid_names_show_upper_cased_others_get_aliases)
 {
@@ -200,7 +192,7 @@ TEST_F(hostdrive, names_resolve_case_insensitively_through_aliases_and_both_sepa
         SCOPED_TRACE(name);
         FILE *fp = dos_fopen(name, "rb");
         ASSERT_NE(fp, nullptr);
-        EXPECT_EQ(readall(fp), "long");
+        EXPECT_EQ(readstream(fp), "long");
     }
     int err = 0;
     EXPECT_EQ(dos_fopen("D:\\NOPE\\X.TXT", "rb", &err), nullptr);
@@ -250,10 +242,10 @@ TEST_F(hostdrive, a_folder_copied_from_a_floppy_shows_its_dos_names)
             if (name == "readme.txt") continue; // the host name itself, matched exactly below
             FILE *fp = dos_fopen(("D:\\" + name).c_str(), "rb");
             ASSERT_NE(fp, nullptr) << name;
-            EXPECT_EQ(readall(fp), std::string("bytes of ") + want[i].host) << name;
+            EXPECT_EQ(readstream(fp), std::string("bytes of ") + want[i].host) << name;
         }
     }
-    EXPECT_EQ(readall(dos_fopen("D:\\readme.txt", "rb")), "bytes of readme.txt");
+    EXPECT_EQ(readstream(dos_fopen("D:\\readme.txt", "rb")), "bytes of readme.txt");
     // Attribute 0 (the file scan) and 10h (the subdirectory scan) leave the dot names out.
     std::vector<std::string> plain, dirs;
     for (auto &e : findall("D:\\*.*", 0))
@@ -332,13 +324,13 @@ TEST_F(hostdrive, text_mode_translates_line_ends_and_stops_at_ctrl_z)
     fputs("one\ntwo\n", fp);
     fclose(fp);
     EXPECT_EQ(support::readfile(at("T.TXT")), "one\r\ntwo\r\n");
-    EXPECT_EQ(readall(dos_fopen("D:\\T.TXT", "r")), "one\ntwo\n");
-    EXPECT_EQ(readall(dos_fopen("D:\\T.TXT", "rb")), "one\r\ntwo\r\n");
+    EXPECT_EQ(readstream(dos_fopen("D:\\T.TXT", "r")), "one\ntwo\n");
+    EXPECT_EQ(readstream(dos_fopen("D:\\T.TXT", "rb")), "one\r\ntwo\r\n");
     // A CR LF split by the stream buffer, a lone CR, and Ctrl-Z.
     std::string big(4095, 'x');
     file("B.TXT", big + "\r\nlone\rcr\r\nend\x1a"
                         "after");
-    EXPECT_EQ(readall(dos_fopen("D:\\B.TXT", "r")), big + "\nlone\rcr\nend");
+    EXPECT_EQ(readstream(dos_fopen("D:\\B.TXT", "r")), big + "\nlone\rcr\nend");
     fp = dos_fopen("D:\\T.TXT", "a");
     fputs("three\n", fp);
     fclose(fp);
@@ -414,7 +406,7 @@ TEST_F(hostdrive, a_read_only_folder_refuses_every_change)
     EXPECT_EQ(dos_rename("D:\\KEEP.TXT", "D:\\NEW.TXT"), doserr_access);
     EXPECT_EQ(dos_unlink("D:\\KEEP.TXT"), doserr_access);
     EXPECT_EQ(dos_fcreatetemp("D:\\KEEP.TXT", &err), nullptr);
-    EXPECT_EQ(readall(dos_fopen("D:\\KEEP.TXT", "rb")), "keep");
+    EXPECT_EQ(readstream(dos_fopen("D:\\KEEP.TXT", "rb")), "keep");
     EXPECT_EQ(support::readfile(at("KEEP.TXT")), "keep");
 }
 

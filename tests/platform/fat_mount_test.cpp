@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/dos/dosdisk.h"
@@ -14,6 +12,7 @@
 #include "tests/fixtures/images.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"
+#include "tests/support/files.h"
 
 namespace
 {
@@ -26,16 +25,10 @@ uint32_t le(const std::string &b, size_t at, int n)
     return v;
 }
 
-std::string readall(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Free clusters of a FAT16 or FAT32 image by a scan of its first FAT.
 uint64_t scanfree(const std::string &img)
 {
-    std::string b = readall(img);
+    std::string b = support::readfile(img);
     if (b.size() < 512) return 0;
     uint32_t bps = le(b, 11, 2), spc = le(b, 13, 1), reserved = le(b, 14, 2);
     uint32_t nfats = le(b, 16, 1), rootents = le(b, 17, 2);
@@ -55,7 +48,7 @@ uint64_t scanfree(const std::string &img)
 // Writes count as the FSInfo record's free-cluster figure of a FAT32 image.
 bool setfsinfo(const std::string &img, uint32_t count)
 {
-    std::string b = readall(img);
+    std::string b = support::readfile(img);
     if (b.size() < 512) return false;
     uint32_t at = le(b, 48, 2) * le(b, 11, 2) + 488;
     if (le(b, at - 488, 4) != 0x41615252) return false; // no FSInfo there

@@ -56,13 +56,7 @@ std::string readall(const std::string &dosname)
     int err = 0;
     FILE *f = dos_fopen(dosname.c_str(), "rb", &err);
     if (!f) return "(error " + std::to_string(err) + ")";
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
+    return support::readstream(f);
 }
 
 TEST(imgsrc, every_converted_form_reads_like_its_raw_original)

@@ -20,15 +20,7 @@
 namespace
 {
 
-std::string readall(FILE *fp)
-{
-    std::string s;
-    int c;
-    while ((c = fgetc(fp)) != EOF)
-        s += char(c);
-    fclose(fp);
-    return s;
-}
+using support::readstream;
 
 std::set<std::string> listing(const std::string &dir)
 {
@@ -132,7 +124,7 @@ TEST(specialfile, fifos_and_devices_on_a_read_only_folder_are_refused_at_once)
             FILE *fp = dos_fopen(c.name, c.mode, &err);
             result_put("opened", fp != nullptr);
             result_put("err", fp ? 0 : err);
-            result_put("text", fp ? readall(fp) : "");
+            result_put("text", fp ? readstream(fp) : "");
         });
         ASSERT_FALSE(sh.timed_out);
         EXPECT_EQ(sh.value<int>("opened"), c.err == 0);
@@ -239,7 +231,7 @@ TEST(specialfile, a_replaced_link_stays_a_link_and_its_target_gets_the_bytes)
         EXPECT_TRUE(islink(dir + "/here/X.CNF"));
         EXPECT_EQ(linkof(dir + "/here/X.CNF"), to);
         EXPECT_EQ(support::readfile(dir + "/" + c.target), "new bytes");
-        EXPECT_EQ(readall(dos_fopen("D:\\X.CNF", "rb")), "new bytes");
+        EXPECT_EQ(readstream(dos_fopen("D:\\X.CNF", "rb")), "new bytes");
         EXPECT_EQ(listing(dir + "/here"), (std::set<std::string>{"X.CNF"}));
         std::set<std::string> dots = {"real.cnf", "second.cnf"};
         dots.insert(c.target.substr(5));

@@ -7,18 +7,13 @@
 #include "catalog/catalog.h"
 #include "console/msgbuf.h"
 #include "tests/report/output_fix.h"
+#include "tests/support/dosstamp.h"
 
 namespace linesfix
 {
 
-constexpr uint16_t dosdate(int y, int m, int d)
-{
-    return static_cast<uint16_t>((y - 1980) << 9 | m << 5 | d);
-}
-constexpr uint16_t dostime(int h, int m, int s)
-{
-    return static_cast<uint16_t>(h << 11 | m << 5 | s / 2);
-}
+using support::dosdate;
+using support::dostime;
 
 // The file indices of the catalogue below.
 enum : uint16_t { sysvol, command, utildir, readme, tools, grep, gamesvol, command2, big, note };

@@ -155,7 +155,7 @@ TEST(listing, first_screen_page_of_the_find_example)
             "lines-example", {"x"},
             [] {
                 examplecat();
-                if (getout(1, 1, 1)) return std::string("getout");
+                if (getout(go_screen, go_screengeom, go_export)) return std::string("getout");
                 lst.page = 1;
                 listhdr(1, 0);
                 for (uint16_t i = sysvol; i <= grep; i++)
@@ -183,7 +183,7 @@ TEST(listing, screen_pages_pause_at_more)
             d.file(name, "TXT", static_cast<uint32_t>(k), dosdate(1988, 1, 1));
         }
         d.done();
-        if (getout(1, 1, 1)) return std::string("getout");
+        if (getout(go_screen, go_screengeom, go_export)) return std::string("getout");
         lst.page = 1;
         listhdr(1, 0);
         for (uint16_t i = 1; i <= 30; i++)
@@ -226,7 +226,7 @@ TEST(listing, printer_pages)
             cfg.pagepause = c.pagepause;
             out.pagelen = static_cast<uint16_t>(cfg.prlines);
             out.pagewidth = static_cast<uint16_t>(cfg.prwidth);
-            if (getout(0, 1, 1)) return std::string("getout");
+            if (getout(go_ask, go_screengeom, go_export)) return std::string("getout");
             lst.page = 1;
             listhdr(0, 2);
             for (uint16_t i : {command, readme, tools, grep})
@@ -250,6 +250,6 @@ TEST(listing, printer_pages)
             "  File name     Size     Last updated     Disk volume Subdirectory\r\n"
             "GREP     EXE    1534   5/30/88  22:14:06  SYSTEM      \\UTIL[TOOLS.ARC]\r\n" +
             (c.pagepause ? "" : "\f\r");
-        EXPECT_EQ(shown(outfix::slurp(r.dir + "/PRN.OUT")), shown(want));
+        EXPECT_EQ(shown(outfix::readfile(r.dir + "/PRN.OUT")), shown(want));
     }
 }

@@ -28,18 +28,14 @@
 #include "report/sort.h"
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
+#include "tests/support/files.h"
+#include "tests/support/dosstamp.h"
 
 namespace lfix
 {
 
-constexpr uint16_t dosdate(int y, int m, int d)
-{
-    return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d);
-}
-constexpr uint16_t dostime(int h, int m, int s)
-{
-    return static_cast<uint16_t>((h << 11) | (m << 5) | (s / 2));
-}
+using support::dosdate;
+using support::dostime;
 
 // A fresh, empty catalogue (root entry only) and the message buffer.
 inline void emptycat(uint16_t files = 400, uint16_t subdirs = 60, uint16_t disks = 40)
@@ -142,13 +138,7 @@ inline result run(const std::string &name, const std::vector<std::string> &keys,
     return {shot, s.cwd};
 }
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using support::readfile;
 
 // The rows of the final screen from first to last, trailing blanks removed.
 inline std::vector<std::string> rows(const screenshot &shot, int first, int last)

@@ -32,7 +32,7 @@ static std::string systemdisk(const std::string &dir)
     std::ofstream(work + "/GREP.EXE", std::ios::binary) << noise(1534);
     bool ok = fx::run("cd " + fx::q(work) + " && touch -d '1988-05-30 22:14:06' GREP.EXE && " +
                       "arc a TOOLS.ARC GREP.EXE >/dev/null") == 0;
-    std::string arc = lfix::slurp(work + "/TOOLS.ARC");
+    std::string arc = lfix::readfile(work + "/TOOLS.ARC");
     ok = ok && arc.size() <= 4821;
     arc.resize(4821, '\0');
     ok = ok && fx::label(img, "SYSTEM") &&
@@ -54,7 +54,7 @@ TEST(listing_golden, find_lists_the_indexed_system_disk)
                            cfg.arcinfo = 1;
                            diskadd(0, 0);
                            sel.skipid = 0;
-                           listfiles(0);
+                           listfiles(k_find);
                        },
                        "1988-12-03 09:05:00", {{"ZORVDRIVES", "A=" + img}});
     ASSERT_TRUE(r.shot.script_ended) << r.shot.all();

@@ -61,17 +61,17 @@ TEST(listing_dups, duplicates_and_uniques_with_and_without_matching_time)
         const char *withtime;
         std::vector<std::string> rows;
     } cases[] = {
-        {4, "y", {"REPORT   DOC  BACKUP", "REPORT   DOC  WORK"}},
-        {4,
+        {k_dups, "y", {"REPORT   DOC  BACKUP", "REPORT   DOC  WORK"}},
+        {k_dups,
          "n",
          {"LETTER   TXT  ARCH", "LETTER   TXT  WORK", "MEMO     TXT  OLD", "MEMO     TXT  WORK",
           "NOTES    TXT  BACKUP", "NOTES    TXT  WORK", "REPORT   DOC  OLD", "REPORT   DOC  BACKUP",
           "REPORT   DOC  WORK"}},
-        {5,
+        {k_uniques,
          "Enter", // the default is Yes
          {"LETTER   TXT  ARCH", "LETTER   TXT  WORK", "MEMO     TXT  OLD", "MEMO     TXT  WORK",
           "NOTES    TXT  BACKUP", "NOTES    TXT  WORK", "REPORT   DOC  OLD", "UNIQUE   DAT  WORK"}},
-        {5, "n", {"UNIQUE   DAT  WORK"}},
+        {k_uniques, "n", {"UNIQUE   DAT  WORK"}},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.withtime);
@@ -86,8 +86,8 @@ TEST(listing_dups, duplicates_and_uniques_with_and_without_matching_time)
         EXPECT_TRUE(
             r.shot.seen("Require matching date and time before files are considered duplicates: "))
             << r.shot.all();
-        EXPECT_EQ(r.shot.row(1), kind == 4 ? std::string(23, ' ') + "Duplicate files"
-                                           : std::string(24, ' ') + "Unique files");
+        EXPECT_EQ(r.shot.row(1), kind == k_dups ? std::string(23, ' ') + "Duplicate files"
+                                                : std::string(24, ' ') + "Unique files");
         EXPECT_EQ(r.shot.row(2), "  File name   Disk volume");
         EXPECT_EQ(listed(r.shot, 3), c.rows) << r.shot.all();
     }
@@ -95,7 +95,7 @@ TEST(listing_dups, duplicates_and_uniques_with_and_without_matching_time)
 
 TEST(listing_dups, a_single_selected_file_is_unique_and_no_duplicate)
 {
-    for (int kind : {4, 5}) {
+    for (int kind : {k_dups, k_uniques}) {
         SCOPED_TRACE(kind);
         auto r =
             lfix::run("dups-one", {"1", "Enter", "UNIQUE.DAT", "Enter", "Enter", "y", "S"}, [kind] {
@@ -106,7 +106,7 @@ TEST(listing_dups, a_single_selected_file_is_unique_and_no_duplicate)
             });
         ASSERT_TRUE(r.shot.script_ended) << r.shot.all();
         std::vector<std::string> want;
-        if (kind == 5) want.push_back("UNIQUE   DAT  WORK");
+        if (kind == k_uniques) want.push_back("UNIQUE   DAT  WORK");
         EXPECT_EQ(listed(r.shot, 3), want) << r.shot.all();
     }
 }
@@ -134,7 +134,7 @@ TEST(listing_backups, copies_elsewhere_count_by_date_only_and_only_when_selected
             sharedfiles();
             namesandvolumes();
             sel.skipid = 1;
-            listfiles(3);
+            listfiles(k_backups);
         });
         ASSERT_TRUE(r.shot.script_ended) << r.shot.all();
         EXPECT_TRUE(r.shot.seen("Enter name (no wildcards) of disk to check for backups:"));
@@ -148,7 +148,7 @@ TEST(listing_backups, an_unknown_disk_ends_the_command)
     auto r = lfix::run("backups-unknown", {"NOSUCH", "Enter"}, [] {
         sharedfiles();
         sel.skipid = 1;
-        listfiles(3);
+        listfiles(k_backups);
         putline("back", 1);
     });
     EXPECT_EQ(r.shot.status, 0) << r.shot.all();
@@ -177,13 +177,13 @@ TEST(listing_print, disk_file_with_headers_over_several_pages)
                       cfg.lmargin = 2;
                       manyfiles(13);
                       sel.skipid = 0;
-                      listfiles(2);
+                      listfiles(k_print);
                   });
     EXPECT_EQ(r.shot.status, 0) << r.shot.all();
     EXPECT_TRUE(r.shot.seen("How many blank lines do you want when first sort key changes? : 0"))
         << r.shot.all();
     std::string rest;
-    std::vector<std::string> got = lfix::crlflines(lfix::slurp(r.dir + "/OUT.TXT"), &rest);
+    std::vector<std::string> got = lfix::crlflines(lfix::readfile(r.dir + "/OUT.TXT"), &rest);
     EXPECT_EQ(rest, "\f\r");
     auto title = [](int page) {
         // The lead (a blank, or a form feed and a blank) fills the indent of 10.
@@ -235,11 +235,11 @@ TEST(listing_print, export_with_commas_and_quotes_in_the_comments_reads_back)
                              nullptr, "\"quoted\"");
         cat.filetab[m].disk |= arcmember;
         sel.skipid = 0;
-        listfiles(2);
+        listfiles(k_print);
     });
     EXPECT_EQ(r.shot.status, 0) << r.shot.all();
     EXPECT_FALSE(r.shot.seen("How many blank lines"));
-    std::string bytes = lfix::slurp(r.dir + "/OUT.CSV");
+    std::string bytes = lfix::readfile(r.dir + "/OUT.CSV");
     EXPECT_EQ(bytes.find('\f'), std::string::npos);
     // The ID records are not exported; one record a line.
     EXPECT_EQ(csvrows(r.dir + "/OUT.CSV"),
@@ -265,7 +265,7 @@ TEST(listing_find, ctrl_c_at_more_asks_before_the_next_entry)
             manyfiles(30);
             cfg.prsize = cfg.prdate = cfg.prvol = cfg.prsubdir = 0;
             sel.skipid = 0;
-            listfiles(0);
+            listfiles(k_find);
         });
         ASSERT_TRUE(r.shot.script_ended) << r.shot.all();
         EXPECT_TRUE(r.shot.seen("--More--"));
@@ -286,7 +286,7 @@ TEST(listing_find, quick_find_asks_only_for_file_specs)
         cfg.prsize = cfg.prdate = cfg.prsubdir = 0;
         sel.selopts[0] = 3, sel.nopts = 1; // options left by an earlier report
         sel.skipid = 0;
-        listfiles(1);
+        listfiles(k_quickfind);
     });
     ASSERT_TRUE(r.shot.script_ended) << r.shot.all();
     EXPECT_TRUE(r.shot.seen("Enter file selection specs (one per line):")) << r.shot.all();

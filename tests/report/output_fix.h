@@ -19,6 +19,7 @@
 #include "tests/console/screenfix.h"
 #include "tests/harness/session.h"
 #include "tests/index/catbuild.h"
+#include "tests/support/files.h"
 
 namespace outfix
 {
@@ -29,13 +30,7 @@ struct result {
     std::string dir;   // the run's folder
 };
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using support::readfile;
 
 // Settings, output state and catalogue of a freshly started program (screen
 // mode 0, DOS 5.00, the clock at 9:05 on 3 December 1988).
@@ -70,7 +65,7 @@ inline result run(const std::string &name, const std::vector<std::string> &keys,
         std::ofstream(s.cwd + "/result", std::ios::binary) << v;
         pc_exit(0);
     });
-    return {shot, slurp(s.cwd + "/result"), s.cwd};
+    return {shot, readfile(s.cwd + "/result"), s.cwd};
 }
 
 // Bytes shown with their control characters named: CR as <CR>, LF as <LF>

@@ -13,9 +13,9 @@
 #include "platform/dos/dosfile.h"
 #include "tests/report/output_fix.h"
 
+using outfix::readfile;
 using outfix::run;
 using outfix::shown;
-using outfix::slurp;
 
 namespace
 {
@@ -27,7 +27,7 @@ std::string geometry(int rc)
     return std::to_string(rc) + " " + out.outdest + " e" + std::to_string(out.exporting) + " h" +
            std::to_string(out.headers) + " " + std::to_string(out.pagelen) + " " +
            std::to_string(out.curmargin) + " " + std::to_string(out.pagewidth) +
-           " sep=" + out.fieldsep + (out.stream && scr.outfp == out.stream ? " open" : "") +
+           " sep=" + out.fieldsep + (out.opened && scr.outfp != dos_stdout() ? " open" : "") +
            (scr.outfp == dos_stdout() ? " stdout" : "");
 }
 
@@ -120,7 +120,7 @@ TEST(getout, destinations_and_their_geometry)
         SCOPED_TRACE(c.what);
         auto r = run("getout-dest", c.keys, [&] {
             fromsettings(c.lmargin);
-            int rc = getout(c.force, 1, c.allowexport);
+            int rc = getout(c.force, go_screengeom, c.allowexport);
             std::string s = rc ? "1" : geometry(rc);
             outclose();
             return s;
@@ -139,7 +139,7 @@ TEST(getout, screen_geometry_only_when_asked)
 {
     auto r = run("getout-nogeom", {"S"}, [] {
         fromsettings(5);
-        return geometry(getout(0, 0, 1));
+        return geometry(getout(go_ask, go_callergeom, go_export));
     });
     EXPECT_EQ(r.value, "0 S e0 h1 60 0 80 sep=, stdout");
 }
@@ -161,7 +161,7 @@ TEST(getout, existing_file_is_replaced_only_after_yes)
         auto r = run("getout-old", c.keys, [] {
             std::ofstream("OLD.TXT", std::ios::binary) << "keep\r\n";
             fromsettings(0);
-            if (getout(0, 1, 1)) return std::string("1");
+            if (getout(go_ask, go_screengeom, go_export)) return std::string("1");
             putline("report", 0);
             outend();
             return std::string("0");
@@ -169,10 +169,10 @@ TEST(getout, existing_file_is_replaced_only_after_yes)
         EXPECT_EQ(r.value, "0") << r.shot.all();
         EXPECT_TRUE(r.shot.seen("File OLD.TXT already exists, OK to overwrite it (Y/N)?"))
             << r.shot.all();
-        EXPECT_EQ(slurp(r.dir + "/OLD.TXT"), c.old);
+        EXPECT_EQ(readfile(r.dir + "/OLD.TXT"), c.old);
         EXPECT_EQ(std::filesystem::exists(r.dir + "/NEW.TXT"), c.written);
         if (c.written) {
-            EXPECT_EQ(slurp(r.dir + "/NEW.TXT"), "report\r\n\f\r");
+            EXPECT_EQ(readfile(r.dir + "/NEW.TXT"), "report\r\n\f\r");
         }
     }
 }
@@ -196,14 +196,14 @@ TEST(getout, a_file_that_cannot_be_opened)
             fromsettings(0);
             catbuild::disk("SYSTEM").file("COMMAND", "COM").done('Y');
             cat.dirty = 0;
-            int rc = getout(0, 1, 1);
+            int rc = getout(go_ask, go_screengeom, go_export);
             return std::to_string(rc) + (scr.outfp == dos_stdout() ? " stdout" : " other") +
-                   (out.stream ? " open" : "") + " nf=" + std::to_string(cat.nf) +
+                   (out.opened ? " open" : "") + " nf=" + std::to_string(cat.nf) +
                    " dirty=" + std::to_string(cat.dirty);
         });
         EXPECT_EQ(r.value, "1 stdout nf=2 dirty=0") << r.shot.all();
         EXPECT_TRUE(r.shot.seen(c.msg)) << r.shot.all();
-        EXPECT_EQ(slurp(r.dir + "/PLAIN.TXT"), "a file, not a folder");
+        EXPECT_EQ(readfile(r.dir + "/PLAIN.TXT"), "a file, not a folder");
     }
 }
 
@@ -212,7 +212,7 @@ TEST(getout, printer_that_cannot_be_opened)
     auto r = run("getout-noprn", {"P", "k"},
                  [] {
                      fromsettings(0);
-                     int rc = getout(0, 1, 1);
+                     int rc = getout(go_ask, go_screengeom, go_export);
                      return std::to_string(rc) + (scr.outfp == dos_stdout() ? " stdout" : " other");
                  },
                  {{"ZORVPRN", "/nonexistent-folder/printer.out"}});
@@ -238,14 +238,14 @@ TEST(outend, the_ending_of_a_report_file)
         auto r = run("outend", c.keys, [&] {
             fromsettings(0);
             cfg.pagepause = c.pagepause;
-            if (getout(0, 1, 1)) return std::string("1");
+            if (getout(go_ask, go_screengeom, go_export)) return std::string("1");
             putline("one", 0);
             putline("\x82t\xe9", 0); // CP437 bytes stay as they are
             outend();
-            return std::string(scr.outfp == dos_stdout() && !out.stream ? "closed" : "open");
+            return std::string(scr.outfp == dos_stdout() && !out.opened ? "closed" : "open");
         });
         EXPECT_EQ(r.value, "closed");
-        EXPECT_EQ(shown(slurp(r.dir + "/OUT.TXT")), shown(c.file));
+        EXPECT_EQ(shown(readfile(r.dir + "/OUT.TXT")), shown(c.file));
     }
 }
 
@@ -253,7 +253,7 @@ TEST(outend, screen_waits_for_the_main_menu)
 {
     auto r = run("outend-screen", {"x"}, [] {
         fromsettings(0);
-        getout(1, 1, 1);
+        getout(go_screen, go_screengeom, go_export);
         putline("a line", 1);
         outend();
         return std::string("done");
@@ -272,7 +272,7 @@ TEST(outcheck, a_write_failing_part_way_closes_the_stream_once)
         auto r = run("outcheck-fail", {"D", "OUT.TXT", "Enter", "y", "k"}, [after] {
             fromsettings(0);
             catbuild::disk("SYSTEM").file("COMMAND", "COM").done('Y');
-            if (getout(0, 1, 1)) return std::string("1");
+            if (getout(go_ask, go_screengeom, go_export)) return std::string("1");
             dosfile_failafter(after);
             int line = 0, failed = 0;
             for (; line < 400 && !failed; line++) {
@@ -282,12 +282,12 @@ TEST(outcheck, a_write_failing_part_way_closes_the_stream_once)
             if (!failed) outend();
             dosfile_failafter(-1);
             outend(); // after the error: nothing more to close, no second message
-            return std::string(scr.outfp == dos_stdout() && !out.stream ? "closed" : "open") +
+            return std::string(scr.outfp == dos_stdout() && !out.opened ? "closed" : "open") +
                    " nf=" + std::to_string(cat.nf);
         });
         EXPECT_EQ(r.value, "closed nf=2") << r.shot.all();
         EXPECT_TRUE(r.shot.seen("Output error (full disk?) - hit any key")) << r.shot.all();
-        EXPECT_LE(slurp(r.dir + "/OUT.TXT").size(), static_cast<size_t>(after));
+        EXPECT_LE(readfile(r.dir + "/OUT.TXT").size(), static_cast<size_t>(after));
     }
 }
 
@@ -295,7 +295,7 @@ TEST(outcheck, nothing_to_check_on_the_screen)
 {
     auto r = run("outcheck-screen", {}, [] {
         fromsettings(0);
-        getout(1, 1, 1);
+        getout(go_screen, go_screengeom, go_export);
         return std::to_string(outcheck());
     });
     EXPECT_EQ(r.value, "0");

@@ -18,14 +18,12 @@
 #include "config/config.h"
 #include "tests/console/keyfix.h"
 #include "tests/index/catbuild.h"
+#include "tests/support/dosstamp.h"
 
 namespace selfix
 {
 
-constexpr uint16_t dosdate(int y, int m, int d)
-{
-    return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d);
-}
+using support::dosdate;
 
 // Indices: 0 <WORK>, 1 COMMAND.COM, 2 README.DOC, 3 NOTES.BAK, 4 DATA1,
 // 5 <\UTIL>, 6 TOOLS.ARC, 7 ARCE.COM and 8 PKX.EXE (members of 6), 9 <WORKS>,
@@ -132,7 +130,7 @@ inline outcome run(const std::vector<std::string> &keys,
     outcome o;
     o.shot = run_child(s, [&] {
         screenfix::fresh(0);
-        categories(0);
+        categories(cats_init);
         threedisks();
         sel = selstate{};
         srt = sortstate{};

@@ -12,16 +12,16 @@
 #include "report/sort.h"
 #include "catalog/catalog.h"
 #include "tests/index/catbuild.h"
+#include "tests/support/dosstamp.h"
+#include "tests/support/sortkeys.h"
 
 using catbuild::disk;
 
 namespace
 {
 
-constexpr uint16_t dosdate(int y, int m, int d)
-{
-    return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d);
-}
+using support::dosdate;
+using support::setkeylist;
 
 // Indices: 0 <ALPHA>, 1 B.TXT, 2 A.TXT, 3 A.COM, 4 <\D>, 5 C.TXT, 6 ZIP.ARC,
 // 7 Y.DOC, 8 B.COM and 9 X.EXE (members of 6), 10 <BETA>, 11 D.TXT, 12 M.DAT.
@@ -59,18 +59,6 @@ std::string joined(const std::vector<uint16_t> &v)
     for (uint16_t i : v)
         s += (s.empty() ? "" : " ") + label(i);
     return s;
-}
-
-// Sets the keys from a list such as {1, 0, -2}.
-void keys(std::initializer_list<int> list)
-{
-    std::vector<uint16_t> k;
-    std::vector<int16_t> d;
-    for (int v : list) {
-        k.push_back(static_cast<uint16_t>(v < 0 ? -v : v));
-        d.push_back(static_cast<int16_t>(v < 0 ? -1 : 1));
-    }
-    setkeys(k.data(), d.data(), static_cast<uint16_t>(k.size()));
 }
 
 std::string sorted(std::vector<uint16_t> v)
@@ -126,7 +114,7 @@ TEST(filecmp, orders_by_each_key)
         for (int v : c.keys)
             k += std::to_string(v) + ",";
         SCOPED_TRACE(k);
-        keys(c.keys);
+        setkeylist(c.keys);
         EXPECT_EQ(sorted(files), c.order);
         std::vector<uint16_t> reversed(files.rbegin(), files.rend());
         EXPECT_EQ(sorted(reversed), c.order);
@@ -161,7 +149,7 @@ TEST(filecmp, pairs_and_the_directions_not_applied)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(label(c.a) + " " + label(c.b));
-        keys(c.keys);
+        setkeylist(c.keys);
         uint16_t a = c.a, b = c.b;
         EXPECT_EQ(sign(filecmp(&a, &b)), c.want);
     }
@@ -182,7 +170,7 @@ TEST(keychg, only_the_first_key_and_only_after_a_line)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.prev) + " " + std::to_string(c.cur));
-        keys(c.keys);
+        setkeylist(c.keys);
         EXPECT_EQ(keychg(c.prev, c.cur), c.want);
     }
 }
@@ -310,7 +298,7 @@ TEST(isort, a_full_table_in_random_order_comes_out_in_order)
         for (int v : k)
             name += std::to_string(v) + ",";
         SCOPED_TRACE(name);
-        keys(k);
+        setkeylist(k);
         std::vector<uint16_t> v = all;
         std::shuffle(v.begin(), v.end(), rng);
         isort(v.data(), static_cast<uint16_t>(v.size()), filecmp);
@@ -323,7 +311,7 @@ TEST(isort, a_full_table_in_random_order_comes_out_in_order)
         EXPECT_EQ(bad, 0u);
     }
     // With the .ARC keys first, each .ARC file is followed by its members.
-    keys({9, 10, -1});
+    setkeylist({9, 10, -1});
     std::vector<uint16_t> v = all;
     std::shuffle(v.begin(), v.end(), rng);
     isort(v.data(), static_cast<uint16_t>(v.size()), filecmp);
@@ -384,7 +372,7 @@ TEST(volcmp, by_name_free_space_and_date)
 
 TEST(setkeys, presets_and_the_rest_cleared)
 {
-    keys({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1});
+    setkeylist({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1});
     const uint16_t bk[] = {1, 2, 11, 6};
     const int16_t bd[] = {1, 1, 1, -1};
     setkeys(bk, bd, 4);

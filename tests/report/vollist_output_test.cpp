@@ -63,7 +63,7 @@ static std::string diskfile(const char *name, const char *headers, int pagepause
     EXPECT_EQ(r.shot.status, 0) << r.shot.all();
     EXPECT_TRUE(r.shot.seen("Do you want left margin allowance in disk file? (Y/N) "))
         << r.shot.all();
-    return lfix::slurp(r.dir + "/VOLS.TXT");
+    return lfix::readfile(r.dir + "/VOLS.TXT");
 }
 
 TEST(vollist_output, disk_file_pages_begin_with_a_form_feed_and_the_file_ends_with_one)
@@ -110,7 +110,7 @@ TEST(vollist_output, export_records_read_back_with_quotes_and_commas_in_the_comm
         vollist(0);
     });
     EXPECT_EQ(r.shot.status, 0) << r.shot.all();
-    std::string bytes = lfix::slurp(r.dir + "/VOLS.CSV");
+    std::string bytes = lfix::readfile(r.dir + "/VOLS.CSV");
     EXPECT_EQ(bytes.find('\f'), std::string::npos); // no page separator in an export file
     EXPECT_EQ(bytes.substr(0, 5), "\"ARC ");
     EXPECT_EQ(csvrows(r.dir + "/VOLS.CSV"),
@@ -169,7 +169,7 @@ TEST(vollist_output, ctrl_break_while_printing_asks_before_the_next_disk)
         EXPECT_EQ(r.shot.status, 0) << r.shot.all();
         EXPECT_TRUE(r.shot.seen("Ready printer - hit any key")) << r.shot.all();
         EXPECT_TRUE(r.shot.seen("Abort printing (Y/N)?")) << r.shot.all();
-        std::string printed = lfix::slurp(r.dir + "/PRN.OUT");
+        std::string printed = lfix::readfile(r.dir + "/PRN.OUT");
         size_t n = 0;
         for (size_t at = 0; (at = printed.find("       362496", at)) != std::string::npos; at++)
             n++;

@@ -9,8 +9,12 @@ namespace support
 
 std::string readfile(const std::string &path)
 {
+    return readstream(fopen(path.c_str(), "rb"));
+}
+
+std::string readstream(FILE *fp)
+{
     std::string s;
-    FILE *fp = fopen(path.c_str(), "rb");
     if (!fp) return s;
     char buf[4096];
     size_t n;

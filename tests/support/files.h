@@ -1,6 +1,7 @@
 // Host files for tests: a file's bytes read whole, written whole, looked for;
-// the names in a folder.
+// the rest of an open stream; the names in a folder.
 #pragma once
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -12,6 +13,8 @@ std::string readfile(const std::string &path);
 // Replaces the file with the bytes; false when it cannot be written whole.
 bool writefile(const std::string &path, const std::string &bytes);
 bool fileexists(const std::string &path);
+// The bytes left in fp, which is closed afterwards; "" when fp is null.
+std::string readstream(FILE *fp);
 // The names of the entries of a host folder.
 std::set<std::string> filenames(const std::string &dir);
 

@@ -1,0 +1,251 @@
+// The program's side of the decoder process: started on first use, ended
+// with the program, restarted after it died; every answer is checked and
+// bounded, and a request that takes too long ends the process.
+#include "platform/sandbox/sandbox.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/drives/drvsrc.h"
+#include "platform/sandbox/sbchild.h"
+#include "platform/sandbox/sbopen.h"
+#include "platform/sandbox/sbproto.h"
+
+unsigned sandbox_timeoutms = 5000;
+
+namespace
+{
+
+using clk = std::chrono::steady_clock;
+
+// The decoder process of this program run (pid 0: none running).
+struct sbproc {
+    pid_t pid = 0;
+    int sock = -1;
+    int listener = -1; // its filter's opens, answered here
+    sblent lent;       // what the request under way lends it
+    pid_t owner = 0;   // the process that started it: only it may end it
+    bool hooked = false;
+};
+sbproc sb;
+
+void reap()
+{
+    if (sb.sock >= 0) close(sb.sock);
+    if (sb.listener >= 0) close(sb.listener);
+    sb.listener = -1;
+    if (sb.pid > 0) {
+        kill(sb.pid, SIGKILL);
+        while (waitpid(sb.pid, nullptr, 0) < 0 && errno == EINTR)
+            ;
+    }
+    sb.pid = 0;
+    sb.sock = -1;
+}
+
+void atend()
+{
+    if (sb.owner == getpid()) reap();
+}
+
+// Waits until the answer can be read, answering the decoder's opens
+// meanwhile: false at the deadline or when the decoder must be ended.
+bool readable(clk::time_point deadline)
+{
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clk::now());
+        if (left.count() <= 0) return false;
+        pollfd pf[2] = {{sb.sock, POLLIN, 0}, {sb.listener, POLLIN, 0}};
+        int pr = poll(pf, sb.listener >= 0 ? 2 : 1, int(left.count()));
+        if (pr < 0 && errno == EINTR) continue;
+        if (pr <= 0) return false;
+        if (pf[0].revents) return true;
+        if (!(pf[1].revents & POLLIN) || !sb_answeropen(sb.listener, &sb.lent)) return false;
+    }
+}
+
+// The decoder's first word and the listener it comes with.
+bool hello()
+{
+    if (!readable(clk::now() + std::chrono::milliseconds(sandbox_timeoutms))) return false;
+    alignas(cmsghdr) char ctl[CMSG_SPACE(sizeof(int))];
+    uint32_t magic = 0;
+    iovec iov{&magic, sizeof magic};
+    msghdr m{};
+    m.msg_iov = &iov;
+    m.msg_iovlen = 1;
+    m.msg_control = ctl;
+    m.msg_controllen = sizeof ctl;
+    if (recvmsg(sb.sock, &m, MSG_CMSG_CLOEXEC) != ssize_t(sizeof magic)) return false;
+    cmsghdr *c = CMSG_FIRSTHDR(&m);
+    if (!c || c->cmsg_type != SCM_RIGHTS || c->cmsg_len != CMSG_LEN(sizeof(int))) return false;
+    memcpy(&sb.listener, CMSG_DATA(c), sizeof(int));
+    return magic == sb_hello;
+}
+
+bool start()
+{
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+    pid_t program = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(sv[0]);
+        sb_child(sv[1], program);
+    }
+    close(sv[1]);
+    if (pid < 0) {
+        close(sv[0]);
+        return false;
+    }
+    sb.pid = pid;
+    sb.sock = sv[0];
+    sb.owner = getpid();
+    if (!sb.hooked) atexit(atend);
+    sb.hooked = true;
+    if (hello()) return true;
+    reap();
+    return false;
+}
+
+bool sendreq(const sbrequest &rq, int fd)
+{
+    alignas(cmsghdr) char ctl[CMSG_SPACE(sizeof(int))] = {};
+    iovec iov{const_cast<sbrequest *>(&rq), sizeof rq};
+    msghdr m{};
+    m.msg_iov = &iov;
+    m.msg_iovlen = 1;
+    if (fd >= 0) {
+        m.msg_control = ctl;
+        m.msg_controllen = sizeof ctl;
+        cmsghdr *c = CMSG_FIRSTHDR(&m);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    ssize_t w;
+    while ((w = sendmsg(sb.sock, &m, MSG_NOSIGNAL)) < 0 && errno == EINTR)
+        ;
+    return w == ssize_t(sizeof rq);
+}
+
+// n bytes of the answer before the deadline.
+bool recvall(void *p, size_t n, clk::time_point deadline)
+{
+    auto *b = static_cast<uint8_t *>(p);
+    while (n > 0) {
+        if (!readable(deadline)) return false;
+        ssize_t r = recv(sb.sock, b, n, MSG_DONTWAIT);
+        if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (r <= 0) return false;
+        b += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+bool knownerror(int rc)
+{
+    return rc == sandbox_notmine || rc == abserr_badmedia || rc == abserr_nosector ||
+           rc == abserr_notready || rc == abserr_badunit;
+}
+
+// Is the answer's head one the program can take? A hold has no medium.
+bool sound(const sbreply &r, uint32_t kind)
+{
+    if (r.rc != 0) return knownerror(r.rc) && r.nbytes == 0 && r.nbad == 0;
+    if (kind == sbreq_testhold) return r.nbytes == 0 && r.nbad == 0;
+    bool pow2 = r.secsize >= 128 && r.secsize <= 8192 && (r.secsize & (r.secsize - 1)) == 0;
+    return pow2 && r.nbytes > 0 && r.nbytes <= sandbox_maxbytes && r.nbytes % r.secsize == 0 &&
+           (r.nbad == 0 || r.nbad == r.nbytes / r.secsize);
+}
+
+int exchange(const sbrequest &rq, int fd, memdisk *out);
+
+// One request and its answer: the answer's code, or 0207h when the decoder
+// died, stalled or said something unsound (it is ended then). The scratch
+// file of the request goes with it.
+int call(const sbrequest &rq, int fd, memdisk *out)
+{
+    int rc = exchange(rq, fd, out);
+    if (sb.lent.scratch >= 0) close(sb.lent.scratch);
+    sb.lent = sblent{};
+    return rc;
+}
+
+int exchange(const sbrequest &rq, int fd, memdisk *out)
+{
+    if (sb.pid == 0 && !start()) return abserr_badmedia;
+    auto deadline = clk::now() + std::chrono::milliseconds(sandbox_timeoutms);
+    sbreply r{};
+    sb.lent.image = rq.kind == sbreq_decode || rq.kind == sbreq_testopen ? fd : -1;
+    if (!sendreq(rq, fd) || !recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
+        reap();
+        return abserr_badmedia;
+    }
+    memdisk d;
+    d.secsize = r.secsize;
+    d.bytes.resize(size_t(r.nbytes));
+    d.bad.resize(size_t(r.nbad));
+    if (!recvall(d.bytes.data(), d.bytes.size(), deadline) ||
+        !recvall(d.bad.data(), d.bad.size(), deadline)) {
+        reap();
+        return abserr_badmedia;
+    }
+    if (r.retiring) reap();
+    if (r.rc == 0 && out) *out = std::move(d);
+    return r.rc;
+}
+
+int simple(uint32_t kind, int fd, const char *path = "", memdisk *out = nullptr)
+{
+    sbrequest rq{};
+    rq.kind = kind;
+    strncpy(rq.path, path, sizeof rq.path - 1);
+    return call(rq, fd, out);
+}
+
+} // namespace
+
+int sandbox_decode(int fd, memdisk *out)
+{
+    sbrequest rq{};
+    rq.kind = sbreq_decode;
+    return call(rq, fd, out);
+}
+
+void sandbox_end()
+{
+    if (sb.pid != 0 && sb.owner == getpid()) reap();
+}
+
+pid_t sandbox_pid()
+{
+    return sb.owner == getpid() ? sb.pid : 0;
+}
+
+int sandbox_testhold(int fd)
+{
+    return simple(sbreq_testhold, fd);
+}
+
+int sandbox_testopen(const char *path, int fd, std::string *got)
+{
+    memdisk d;
+    int rc = simple(sbreq_testopen, fd, path, &d);
+    got->assign(d.bytes.begin(), d.bytes.end());
+    return rc;
+}
+
+int sandbox_testspin()
+{
+    return simple(sbreq_testspin, -1);
+}
