@@ -174,7 +174,7 @@ struct fatimg : drvsrc {
         memdisk d;
         packkind k = member.empty() ? packimg_kind(file) : packkind::archive;
         if (k == packkind::none) {
-            int rc = flux_readpath(file, &d);
+            int rc = flux_decodepath(file, &d);
             if (rc == flux_notmine) rc = dskimg_read(file, &d);
             if (rc != 0) return rc == dskimg_notmine ? ownrc : rc;
             return mountdisk(std::move(d));
@@ -197,8 +197,7 @@ struct fatimg : drvsrc {
             vol = v;
             return 0;
         }
-        int drc = flux_readmem(v->mem.bytes.data(), v->mem.bytes.size(), &d);
-        if (drc == flux_notmine) drc = dskimg_readmem(v->mem.bytes, &d);
+        int drc = dskimg_readmem(v->mem.bytes, &d);
         if (drc != 0) return drc == dskimg_notmine ? rc : drc;
         return mountdisk(std::move(d));
     }

@@ -186,7 +186,7 @@ int fatvol::readat(uint64_t off, void *buf, size_t n) const
 {
     if (off > size || n > size - off) return abserr_nosector;
     if (inmem) {
-        if (!mem.readable(off, n)) return mem.baderr;
+        if (int rc = mem.readerr(off, n)) return rc;
         if (n) memcpy(buf, mem.bytes.data() + off, n);
         return 0;
     }

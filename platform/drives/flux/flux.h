@@ -20,8 +20,9 @@ constexpr int flux_crcerror = 0x1004;
 // few extra cylinders).
 constexpr uint64_t flux_maxdisk = 4u << 20;
 
-// Decodes the .scp or .hfe image open on fd into *out: 0, flux_notmine, or
-// 0207h (claimed, but damaged or holding no PC sectors).
+// Decodes the .scp or .hfe image (or packed KryoFlux set) open on fd into
+// *out: 0, flux_notmine, or 0207h (claimed, but damaged or holding no PC
+// sectors).
 int flux_read(int fd, memdisk *out);
 
 // The same for an image already in memory (unpacked from an archive).
@@ -43,7 +44,17 @@ bool flux_streamname(const std::string &name, int *cyl, int *head);
 // Is path a folder of KryoFlux streams (it holds track00.0.raw)?
 bool flux_streamfolder(const std::string &path);
 
-// Decodes the flux image at path: a .scp or .hfe file, a folder of KryoFlux
-// streams, or one stream file of a set (the set of its folder). 0,
-// flux_notmine, or 0207h.
+// Decodes the flux image at path in this process: a .scp or .hfe file, a
+// folder of KryoFlux streams, or one stream file of a set (the set of its
+// folder). 0, flux_notmine, or 0207h.
 int flux_readpath(const std::string &path, memdisk *out);
+
+// The most bytes of streams a KryoFlux set may have together.
+constexpr uint64_t flux_maxset = 256u << 20;
+
+// The flux image at path decoded in the decoder process (whose entry is
+// flux_read): an .scp or .hfe file by its magic, of any size, or a KryoFlux
+// set (a folder of streams, or one stream file of its folder), its streams
+// handed over packed into one file in memory. 0, flux_notmine when path is
+// no flux image, or 0207h.
+int flux_decodepath(const std::string &path, memdisk *out);

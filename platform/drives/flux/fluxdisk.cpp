@@ -74,8 +74,7 @@ int sectorstore::assemble(memdisk *out) const
     if (goodids == 0 || total * secbytes > flux_maxdisk) return abserr_badmedia;
     out->secsize = secbytes;
     out->bytes.assign(total * secbytes, 0);
-    out->bad.assign(total, 1);
-    out->baderr = flux_crcerror;
+    out->bad.assign(total, memdisk_crc);
     for (int c = 0; c < cyls; c++)
         for (int h = 0; h < heads; h++)
             for (int s = 1; s <= secs; s++) {

@@ -143,5 +143,11 @@ int flux_decode(fluximage &img, memdisk *out);
 int scp_read(const fluxin &in, memdisk *out);
 int hfe_read(const fluxin &in, memdisk *out);
 
+// A KryoFlux set packed into one file for the decoder process: the magic,
+// the count of streams (32-bit), per stream its cylinder, side, two zero
+// bytes and its size (32-bit), then the streams one after another.
+constexpr char kfset_magic[8] = "ZKFSET\x1A";
+int kfset_read(const fluxin &in, memdisk *out);
+
 uint16_t le16(const uint8_t *p);
 uint32_t le32(const uint8_t *p);

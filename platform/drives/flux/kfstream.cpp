@@ -94,8 +94,15 @@ int kfparse(const std::vector<uint8_t> &d, kfparsed *out)
     return 0;
 }
 
+// One track's stream: where its bytes are, and the track.
+struct kfpart {
+    fluxin in;
+    uint64_t at = 0, size = 0;
+    int cyl = 0, head = 0;
+};
+
 struct kfimage : fluximage {
-    const std::vector<kfstreamfile> &files;
+    const std::vector<kfpart> &files;
     std::vector<uint32_t> nrevs;
     size_t parsedfor = SIZE_MAX; // the file now in parsed
     kfparsed parsed;
@@ -103,7 +110,7 @@ struct kfimage : fluximage {
     std::vector<uint8_t> raw;
     std::vector<uint32_t> flux;
 
-    explicit kfimage(const std::vector<kfstreamfile> &f) : files(f), nrevs(f.size(), 1) {}
+    explicit kfimage(const std::vector<kfpart> &f) : files(f), nrevs(f.size(), 1) {}
 
     size_t tracks() const override { return files.size(); }
     uint32_t revs(size_t t) const override { return nrevs[t]; }
@@ -112,12 +119,10 @@ struct kfimage : fluximage {
     {
         if (parsedfor == t) return 0;
         parsedfor = SIZE_MAX;
-        struct stat st;
-        if (fstat(files[t].fd, &st) != 0 || uint64_t(st.st_size) > maxstream)
-            return abserr_badmedia;
-        fluxin in{files[t].fd, nullptr, uint64_t(st.st_size)};
-        raw.resize(size_t(in.size));
-        if (!in.read(0, raw.data(), raw.size())) return abserr_badmedia;
+        const kfpart &f = files[t];
+        if (f.size > maxstream) return abserr_badmedia;
+        raw.resize(size_t(f.size));
+        if (!f.in.read(f.at, raw.data(), raw.size())) return abserr_badmedia;
         parsed = kfparsed{};
         int rc = kfparse(raw, &parsed);
         if (rc != 0) return rc;
@@ -155,13 +160,50 @@ struct kfimage : fluximage {
 
 } // namespace
 
-int flux_readstreams(const std::vector<kfstreamfile> &files, memdisk *out)
+namespace
 {
-    if (files.empty() || files.size() > 2 * sectorstore::maxcyl) return abserr_badmedia;
-    std::vector<kfstreamfile> sorted = files;
-    std::sort(sorted.begin(), sorted.end(), [](const kfstreamfile &a, const kfstreamfile &b) {
+
+int readparts(std::vector<kfpart> parts, memdisk *out)
+{
+    if (parts.empty() || parts.size() > 2 * sectorstore::maxcyl) return abserr_badmedia;
+    std::sort(parts.begin(), parts.end(), [](const kfpart &a, const kfpart &b) {
         return a.cyl != b.cyl ? a.cyl < b.cyl : a.head < b.head;
     });
-    kfimage img(sorted);
+    kfimage img(parts);
     return flux_decode(img, out);
+}
+
+} // namespace
+
+int flux_readstreams(const std::vector<kfstreamfile> &files, memdisk *out)
+{
+    std::vector<kfpart> parts;
+    for (const kfstreamfile &f : files) {
+        struct stat st;
+        if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return abserr_badmedia;
+        uint64_t size = uint64_t(st.st_size);
+        parts.push_back({fluxin{f.fd, nullptr, size}, 0, size, f.cyl, f.head});
+    }
+    return readparts(std::move(parts), out);
+}
+
+int kfset_read(const fluxin &in, memdisk *out)
+{
+    uint8_t h[12];
+    if (in.size < 8 || !in.read(0, h, 8) || memcmp(h, kfset_magic, 8) != 0) return flux_notmine;
+    if (!in.read(0, h, 12)) return abserr_badmedia;
+    uint32_t n = le32(h + 8);
+    if (n == 0 || n > 2 * sectorstore::maxcyl) return abserr_badmedia;
+    std::vector<uint8_t> dir(size_t(n) * 8);
+    if (!in.read(12, dir.data(), dir.size())) return abserr_badmedia;
+    std::vector<kfpart> parts;
+    uint64_t at = 12 + dir.size();
+    for (uint32_t i = 0; i < n; i++) {
+        const uint8_t *e = &dir[size_t(i) * 8];
+        uint64_t size = le32(e + 4);
+        if (at > in.size || size > in.size - at) return abserr_badmedia;
+        parts.push_back({in, at, size, e[0], e[1]});
+        at += size;
+    }
+    return readparts(std::move(parts), out);
 }

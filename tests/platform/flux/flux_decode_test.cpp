@@ -97,11 +97,10 @@ TEST(fluxdecode, a_sector_bad_in_every_revolution_is_marked_and_nothing_else)
         auto d = decode(p);
         ASSERT_EQ(d.rc, 0);
         ASSERT_EQ(d.disk.bad.size(), 2880u);
-        EXPECT_EQ(d.disk.baderr, flux_crcerror);
         std::string got = bytesof(d.disk);
         for (size_t s = 0; s < d.disk.bad.size(); s++) {
             bool bad = s == 100 || s == 2000;
-            EXPECT_EQ(d.disk.bad[s], bad) << s;
+            EXPECT_EQ(d.disk.readerr(s * 512, 512), bad ? flux_crcerror : 0) << s;
             if (!bad) {
                 EXPECT_EQ(want.substr(s * 512, 512), got.substr(s * 512, 512)) << s;
             }
