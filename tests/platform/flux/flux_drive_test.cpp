@@ -6,6 +6,7 @@
 
 #include "platform/dos/dosdisk.h"
 #include "platform/dos/dosfile.h"
+#include "platform/sandbox/sandbox.h"
 #include "tests/fixtures/packed.h"
 #include "tests/harness/session.h"
 #include "tests/platform/drivefix.h"
@@ -94,8 +95,10 @@ TEST(fluxdrive, each_form_reads_like_its_raw_image_by_path_in_changers_and_packe
             SCOPED_TRACE(img);
             ASSERT_FALSE(img.empty());
             mapdrives("A=" + raw + ";B=" + img);
+            sandbox_end();
             char sec[1024];
             ASSERT_EQ(dos_absread(1, 0, sec), 0);
+            EXPECT_NE(sandbox_pid(), 0); // decoded in the decoder process
             sametree("A:\\", "B:\\");
             dosfree fa = dos_getfree(1), fb = dos_getfree(2);
             EXPECT_EQ(fa.ax, fb.ax);
