@@ -37,6 +37,29 @@ void getzor();
 // writes the catalogue beside the old file before putting it in its place.
 void savezor();
 
+// The file operations of a save: the drive map's DOS names (W), or the
+// host's own paths. Each returns 0 or a DOS error but exists (1 or 0).
+struct savefiles {
+    int (*exists)(const char *name);
+    int (*unlink)(const char *name);
+    int (*backup)(const char *name, const char *bak, bool *copied);
+    int (*rename)(const char *from, const char *to);
+    FILE *(*createtemp)(const char *name, int *err);
+    int (*commit)(FILE *fp, const char *name);
+    int (*ready)(const char *name); // 0 when the medium is ready; may be null
+    bool ask;                       // without .BAK files, ask before overwriting (else overwrite)
+};
+
+// The DOS files of the drive map, with W's overwrite question.
+extern const savefiles dosfiles;
+
+// W's save under name: the old database kept as bak when cat.makebak (the
+// old bak erased first), else overwritten (after the question when io.ask);
+// the catalogue written beside it and put in its place only when every write
+// succeeded, the old database put back when not. Messages as W shows them.
+// Returns 0 when saved (then dirty is cleared), else 1.
+int savecat(const char *name, const char *bak, const savefiles &io);
+
 // Reads an open database stream into the (emptied) catalogue, talking to the
 // user about every failure. Returns 0 when the whole file was read; otherwise
 // 1, and the catalogue is empty (root entry only). The stream is not closed.

@@ -104,12 +104,26 @@ static int asksavename()
     return blankchk(cat.dbname);
 }
 
-static bool exists(const char *name)
+static int dosexists(const char *name)
 {
     FILE *fp = dos_fopen(name, "rb");
     if (fp) fclose(fp);
     return fp != nullptr;
 }
+
+static int dosready(const char *name)
+{
+    dos_diskreset();
+    return readychk(name);
+}
+
+static FILE *dostemp(const char *name, int *err)
+{
+    return dos_fcreatetemp(name, err);
+}
+
+const savefiles dosfiles = {dosexists, dos_unlink,  dos_fbackup, dos_rename,
+                            dostemp,   dos_fcommit, dosready,    true};
 
 // How the previous database was kept before the new one is written.
 enum oldkept { kept_none, kept_renamed, kept_copied };
@@ -117,22 +131,22 @@ enum oldkept { kept_none, kept_renamed, kept_copied };
 // With .BAK files: the old .BAK erased and the old database renamed to it
 // (a database that is a link keeps its link and its content is copied to the
 // .BAK instead). Without: the overwrite question. Returns 0 to go on.
-static int keepold(const char *bak, oldkept *kept)
+static int keepold(const char *name, const char *bak, const savefiles &io, oldkept *kept)
 {
     *kept = kept_none;
-    if (!exists(cat.dbname)) return 0;
+    if (!io.exists(name)) return 0;
     if (cat.makebak) {
-        if (exists(bak)) {
-            if (dos_unlink(bak) != 0) {
+        if (io.exists(bak)) {
+            if (io.unlink(bak) != 0) {
                 hitkey("Unable to erase old .BAK file, new file not saved", hk_plain);
                 return 1;
             }
             putline("Erasing old .BAK file", 1);
         }
         bool copied = false;
-        if (dos_fbackup(cat.dbname, bak, &copied) != 0) {
-            snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved",
-                     cat.dbname, bak);
+        if (io.backup(name, bak, &copied) != 0) {
+            snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s, new file not saved", name,
+                     bak);
             hitkey(msgbuf, hk_plain);
             return 1;
         }
@@ -141,7 +155,8 @@ static int keepold(const char *bak, oldkept *kept)
         putline(bak, 1);
         return 0;
     }
-    putmsg(cat.dbname, 1);
+    if (!io.ask) return 0;
+    putmsg(name, 1);
     putmsg(" already exists, OK to overwrite it (Y/N)? ", 1);
     if (yesno(-1) == 0) {
         hitkey("Database not saved", hk_nobell);
@@ -152,42 +167,55 @@ static int keepold(const char *bak, oldkept *kept)
 
 // After a failed save, the database renamed to .BAK goes back under its name;
 // a copy is erased, as the database under its name was never touched.
-static void putback(const char *bak, oldkept kept)
+static void putback(const char *name, const char *bak, const savefiles &io, oldkept kept)
 {
-    if (kept == kept_copied) dos_unlink(bak);
-    if (kept != kept_renamed || dos_rename(bak, cat.dbname) == 0) return;
-    snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s", bak, cat.dbname);
+    if (kept == kept_copied) io.unlink(bak);
+    if (kept != kept_renamed || io.rename(bak, name) == 0) return;
+    snprintf(msgbuf, msgbufsize, "Unable to rename %s as %s", bak, name);
     hitkey(msgbuf, hk_plain);
 }
 
-// Writes the catalogue beside dbname and puts it in its place; when that
-// fails, the previous database kept as bak is put back.
-static void writeout(const char *bak, oldkept kept)
+// Writes the catalogue beside name and puts it in its place; when that
+// fails, the previous database kept as bak is put back. Returns 0 when saved.
+static int writeout(const char *name, const char *bak, const savefiles &io, oldkept kept)
 {
-    FILE *fp = dos_fcreatetemp(cat.dbname);
+    FILE *fp = io.createtemp(name, nullptr);
     if (!fp) {
-        snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", cat.dbname);
+        snprintf(msgbuf, msgbufsize, "Unable to open file %s for output", name);
         hitkey(msgbuf, hk_plain);
-        putback(bak, kept);
-        return;
+        putback(name, bak, io, kept);
+        return 1;
     }
-    snprintf(msgbuf, msgbufsize, "\nSaving to file %s...", cat.dbname);
+    snprintf(msgbuf, msgbufsize, "\nSaving to file %s...", name);
     putmsg(msgbuf, 1);
     synccur(1);
     if (writedb(fp) != 0) {
         dos_fdiscard(fp);
         hitkey("Error writing file", hk_plain);
-        putback(bak, kept);
-        return;
+        putback(name, bak, io, kept);
+        return 1;
     }
-    if (dos_fcommit(fp, cat.dbname) != 0) {
+    if (io.commit(fp, name) != 0) {
         hitkey("Error closing file", hk_plain);
-        putback(bak, kept);
-        return;
+        putback(name, bak, io, kept);
+        return 1;
     }
     putline("\nReady", 1);
     cat.dirty = 0;
     cat.dbknown = 1;
+    return 0;
+}
+
+int savecat(const char *name, const char *bak, const savefiles &io)
+{
+    if (cat.makebak && strcmp(bak, name) == 0) {
+        hitkey("You don't really want to use .BAK as the file extension do you?", hk_plain);
+        return 1;
+    }
+    oldkept kept = kept_none;
+    if (io.ready && io.ready(name) != 0) return 1;
+    if (keepold(name, bak, io, &kept) != 0) return 1;
+    return writeout(name, bak, io, kept);
 }
 
 void savezor()
@@ -195,12 +223,6 @@ void savezor()
     if (asksavename() != 0) return;
     char *bak = mergename(".BAK", cat.dbname);
     if (!bak) return;
-    if (cat.makebak && strcmp(bak, cat.dbname) == 0) {
-        hitkey("You don't really want to use .BAK as the file extension do you?", hk_plain);
-    } else {
-        dos_diskreset();
-        oldkept kept = kept_none;
-        if (readychk(cat.dbname) == 0 && keepold(bak, &kept) == 0) writeout(bak, kept);
-    }
+    savecat(cat.dbname, bak, dosfiles);
     zfree(bak);
 }

@@ -47,6 +47,10 @@ extern dateorder_t dateorder;
 // Sets dateorder from datestyle (a style above 3 becomes 0 first).
 void setdateorder();
 
+// The defaults of every setting, before any configuration file is read
+// (configure's first step at start-up; the command line starts so too).
+void cfgdefaults();
+
 // configure's modes: the start-up (defaults, the file or the dialog, the
 // tables, the database), the O command's dialog, and after the categories
 // were edited (only the save question).

@@ -45,8 +45,7 @@ void setdateorder()
     }
 }
 
-// The defaults of every setting, before any configuration file is read.
-static void setdefaults()
+void cfgdefaults()
 {
     entry = {};
     conset.wantraw = 0;
@@ -140,7 +139,7 @@ static void asksave()
 // Start-up: defaults, then the configuration file. Returns 0 when it was read.
 static int startup()
 {
-    setdefaults();
+    cfgdefaults();
     cls(1);
     cfg.cfgname = mkname(cfg.cfgname, dos_getenv("ZORVCNF"), cfgdefault, 1, 0);
     if (cfg.cfgname && getconf(cfg.cfgname) == 0) return 0;

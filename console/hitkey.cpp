@@ -4,8 +4,14 @@
 #include "console/screen.h"
 #include "console/conmode.h"
 
+hitkeysink hitkeyto = nullptr;
+
 void hitkey(const char *msg, int flags)
 {
+    if (hitkeyto) {
+        hitkeyto(msg);
+        return;
+    }
     scr.belowused = 1;
     if (!(flags & hk_nobell)) beep();
     if (flags & hk_bottom)

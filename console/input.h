@@ -37,6 +37,11 @@ int yesno(int def);
 int32_t getnum(int32_t def);
 char *getname(int size, int upcase); // owned text (zmalloc), or nullptr
 void hitkey(const char *msg, int flags);
+
+// Where hitkey's messages go instead of the screen, without a key wait (a
+// front without a keyboard); nullptr (the default) for the screen.
+using hitkeysink = void (*)(const char *msg);
+extern hitkeysink hitkeyto;
 specnode *GET_LIST();
 void freelist(specnode *list);
 

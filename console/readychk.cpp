@@ -33,21 +33,28 @@ static int removable(int drive)
     return fixed ? 0 : 1;
 }
 
+// Reads sector 1: 0, or 1 after the DOS error's message.
+static int probeonce(int drive, void *buf)
+{
+    int err = dos_absread(drive, 1, buf);
+    if (err == 0) return 0;
+    snprintf(msgbuf, msgbufsize, "DOS error %Xh reading drive %c:, is disk properly inserted?\n",
+             err, drive + 'A');
+    hitkey(msgbuf, hk_nowait);
+    return 1;
+}
+
 // Reads sector 1 until it succeeds or the user cancels: 0 ready, 1 cancelled.
 static int probe(int drive, void *buf)
 {
-    for (;;) {
-        int err = dos_absread(drive, 1, buf);
-        if (err == 0) return 0;
-        snprintf(msgbuf, msgbufsize,
-                 "DOS error %Xh reading drive %c:, is disk properly inserted?\n", err, drive + 'A');
-        hitkey(msgbuf, hk_nowait);
+    while (probeonce(drive, buf)) {
         putmsg("Hit Y to retry, N to cancel operation: ", 1);
         if (!yesno(-1)) return 1;
     }
+    return 0;
 }
 
-int readychk(const char *path)
+static int check(const char *path, int (*reader)(int, void *))
 {
     int drive = pathdrive(path);
     void *buf = zmalloc(sectorbuf);
@@ -56,7 +63,17 @@ int readychk(const char *path)
         return 1;
     }
     int rm = removable(drive);
-    int rc = rm < 0 ? 1 : rm == 0 ? 0 : probe(drive, buf);
+    int rc = rm < 0 ? 1 : rm == 0 ? 0 : reader(drive, buf);
     zfree(buf);
     return rc;
+}
+
+int readychk(const char *path)
+{
+    return check(path, probe);
+}
+
+int readyonce(const char *path)
+{
+    return check(path, probeonce);
 }

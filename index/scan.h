@@ -24,11 +24,12 @@ struct dirmemo {
 };
 
 struct scanstate {
-    uint16_t cursub = 0; // subdirectory index that new file records receive
-    int linecount = 0;   // listing lines shown since the last "--More--"
-    int curdrive = 0;    // indexing drive (0 or 1) the next disk is read from
-    int pauses = 0;      // "--More--" pauses so far: a key read may have changed the disk
-    dirmemo memo;        // the last file pass's subdirectories
+    uint16_t cursub = 0;  // subdirectory index that new file records receive
+    int linecount = 0;    // listing lines shown since the last "--More--"
+    int curdrive = 0;     // indexing drive (0 or 1) the next disk is read from
+    int pauses = 0;       // "--More--" pauses so far: a key read may have changed the disk
+    bool nopause = false; // never pause at "--More--": nobody is there to answer
+    dirmemo memo;         // the last file pass's subdirectories
     // Of the records the walk has taken into the catalogue since scandisk began:
     uint16_t dirids = 0;  // subdirectory ID records
     bool command = false; // a COMMAND.COM outside an archive (the disk is bootable)

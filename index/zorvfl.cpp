@@ -19,7 +19,7 @@ scanstate scan;
 
 void countline()
 {
-    if (++scan.linecount >= conset.rows) {
+    if (++scan.linecount >= conset.rows && !scan.nopause) {
         morewait();
         scan.pauses++;
         scan.linecount = 1;

@@ -54,16 +54,16 @@ static int ondisk(const filerec &f)
     return (f.disk & ~arcmember) == srt.bakdisk;
 }
 
+int backupfound(const filerec &f, const filerec &g)
+{
+    if (strcmp(g.name, f.name) != 0 || strcmp(g.ext, f.ext) != 0) return 0;
+    return g.date >= f.date;
+}
+
 int hasbackup(uint16_t pos)
 {
-    const filerec &f = cat.filetab[cat.sellist[pos]];
-    for (unsigned i = pos + 1u; i < cat.nsel; i++) {
-        const filerec &g = cat.filetab[cat.sellist[i]];
-        if (ondisk(g)) continue;
-        if (strcmp(g.name, f.name) != 0 || strcmp(g.ext, f.ext) != 0) return 0;
-        return g.date >= f.date;
-    }
-    return 0;
+    auto at = [](size_t i) -> const filerec & { return cat.filetab[cat.sellist[i]]; };
+    return hasbackupin(pos, cat.nsel, at, [&](size_t i) { return ondisk(at(i)); });
 }
 
 int baklisted(uint16_t pos)

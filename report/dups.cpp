@@ -10,10 +10,8 @@
 #include "report/select.h"
 #include "report/sort.h"
 
-// 1 when files a and b count as the same file.
-static int samefile(uint16_t a, uint16_t b, int withtime)
+int samefile(const filerec &f, const filerec &g, int withtime)
 {
-    const filerec &f = cat.filetab[a], &g = cat.filetab[b];
     if (strcmp(f.name, g.name) != 0 || strcmp(f.ext, g.ext) != 0) return 0;
     return !withtime || (f.date == g.date && f.time == g.time);
 }
@@ -21,15 +19,10 @@ static int samefile(uint16_t a, uint16_t b, int withtime)
 void dupmark(int uniques, int withtime)
 {
     uint16_t *list = cat.sellist;
-    int prevmatch = 0;
-    for (unsigned i = 0; i < cat.nsel; i++) {
-        // The successor is compared before this entry is marked, so every
-        // comparison sees the list as the sort left it.
-        int nextmatch = i + 1 < cat.nsel && samefile(list[i], list[i + 1], withtime);
-        int dup = prevmatch || nextmatch;
-        if (dup == uniques) list[i] = cat.nf;
-        prevmatch = nextmatch;
-    }
+    auto same = [&](size_t i, size_t j) {
+        return samefile(cat.filetab[list[i]], cat.filetab[list[j]], withtime);
+    };
+    dupmarkin(cat.nsel, uniques, same, [&](size_t i) { list[i] = cat.nf; });
 }
 
 int dupprep(int uniques)

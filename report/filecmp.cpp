@@ -31,6 +31,18 @@ int optcmp(const char *a, const char *b)
     return casecmp(a, b);
 }
 
+// strcmp's order for the short names and extensions of file records, in
+// line: a sort makes millions of these comparisons, most decided within the
+// first bytes.
+int shortcmp(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
+}
+
 int order(uint32_t a, uint32_t b)
 {
     return (a > b) - (a < b);
@@ -47,18 +59,33 @@ bool memberof(const filerec &m, const filerec &arc, uint16_t arcidx)
     return (m.disk & arcmember) && !(arc.disk & arcmember) && m.sub == arcidx;
 }
 
-bool onbakdisk(const filerec &f)
+// f, a record of catalogue c, is on the disk key 11 puts first.
+bool onbakdisk(const catalogue &c, const filerec &f)
 {
+    if (srt.bakcat && srt.bakcat != &c) return false;
     return (f.disk & ~arcmember) == srt.bakdisk;
 }
 
 } // namespace
 
-int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
+int keycmpin(const catalogue &ca, uint16_t ia, const catalogue &cb, uint16_t ib, unsigned nkeys)
 {
-    const filerec &a = cat.filetab[*pa], &b = cat.filetab[*pb];
-    const filerec &oa = arcowner(a), &ob = arcowner(b);
-    int samearc = 0; // keys 9 and 10 found equal
+    return keycmprec(ca, ca.filetab[ia], ia, cb, cb.filetab[ib], ib, nkeys);
+}
+
+int keycmprec(const catalogue &ca, const filerec &a, uint16_t ia, const catalogue &cb,
+              const filerec &b, uint16_t ib, unsigned nkeys)
+{
+    // The .ARC files that hold a and b (or a and b), looked up when a key asks.
+    const filerec *oa = nullptr, *ob = nullptr;
+    auto owners = [&] {
+        if (!oa) {
+            oa = &arcowner(ca, a);
+            ob = &arcowner(cb, b);
+        }
+    };
+    const bool same = &ca == &cb; // an .ARC file and its members share a catalogue
+    int samearc = 0;              // keys 9 and 10 found equal
     if (nkeys > 11) nkeys = 11;
     for (unsigned k = 0; k < nkeys; k++) {
         int c = 0;
@@ -67,16 +94,17 @@ int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
         case 2:
             if (samearc == 2) {
                 samearc = 3;
-                if (memberof(b, a, *pa)) return -1;
-                if (memberof(a, b, *pb)) return 1;
+                if (same && memberof(b, a, ia)) return -1;
+                if (same && memberof(a, b, ib)) return 1;
             }
-            c = srt.key[k] == 1 ? strcmp(a.name, b.name) : strcmp(a.ext, b.ext);
+            c = srt.key[k] == 1 ? shortcmp(a.name, b.name) : shortcmp(a.ext, b.ext);
             break;
         case 3:
-            c = strcmp(volname(oa), volname(ob));
+            owners();
+            c = strcmp(volname(ca, *oa), volname(cb, *ob));
             break;
         case 4:
-            c = strcmp(orempty(dirpath(a)), orempty(dirpath(b)));
+            c = strcmp(orempty(dirpath(ca, a)), orempty(dirpath(cb, b)));
             break;
         case 5:
             c = order(a.size, b.size);
@@ -92,13 +120,15 @@ int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
             break;
         case 9:
         case 10:
-            c = srt.key[k] == 9 ? strcmp(oa.name, ob.name) : strcmp(oa.ext, ob.ext);
+            owners();
+            c = srt.key[k] == 9 ? shortcmp(oa->name, ob->name) : shortcmp(oa->ext, ob->ext);
             if (c == 0) samearc++;
             break;
         case 11:
-            if (onbakdisk(oa) && onbakdisk(ob)) return 0;
-            if (onbakdisk(oa)) return -1;
-            if (onbakdisk(ob)) return 1;
+            owners();
+            if (onbakdisk(ca, *oa) && onbakdisk(cb, *ob)) return 0;
+            if (onbakdisk(ca, *oa)) return -1;
+            if (onbakdisk(cb, *ob)) return 1;
             continue;
         default:
             continue;
@@ -106,6 +136,11 @@ int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
         if (c != 0) return (c < 0) == (srt.dir[k] < 0) ? 1 : -1;
     }
     return 0;
+}
+
+int keycmp(const uint16_t *pa, const uint16_t *pb, unsigned nkeys)
+{
+    return keycmpin(cat, *pa, cat, *pb, nkeys);
 }
 
 int filecmp(const uint16_t *a, const uint16_t *b)

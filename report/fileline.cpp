@@ -36,20 +36,31 @@ static const char *pathof(const filerec &f)
 // The line built before was a file of the same name and extension.
 static int isdup(const filerec &f)
 {
-    if (lst.previdx == -1 || lst.prevfile < 0 || lst.prevfile >= cat.nf) return 0;
-    const filerec &p = cat.filetab[lst.prevfile];
-    return strcmp(p.name, f.name) == 0 && strcmp(p.ext, f.ext) == 0;
+    if (lst.previdx == -1 || lst.prevfile < 0) return 0;
+    return strcmp(lst.prevname, f.name) == 0 && strcmp(lst.prevext, f.ext) == 0;
 }
 
 // The volume, subdirectory and archive name columns, normal lines.
 static void tailfields(linebuf &b, const filerec &f)
 {
-    if (cfg.prvol) lineadd(b, "  %-11s", volname(f));
-    if (cfg.prsubdir) lineadd(b, " %s", pathof(f));
+    // The formats are written out by hand ("  %-11s", " %s", "[%s.%s]"):
+    // a listing of a whole collection builds a million of these lines.
+    if (cfg.prvol) {
+        linestr(b, "  ");
+        linestr(b, volname(f), 11);
+    }
+    if (cfg.prsubdir) {
+        linech(b, ' ');
+        linestr(b, pathof(f));
+    }
     if (cfg.prarcname && ismember(f)) {
-        if (!cfg.prsubdir) lineadd(b, "  ");
+        if (!cfg.prsubdir) linestr(b, "  ");
         const filerec &a = cat.filetab[f.sub];
-        lineadd(b, "[%s.%s]", a.name, a.ext);
+        linech(b, '[');
+        linestr(b, a.name);
+        linech(b, '.');
+        linestr(b, a.ext);
+        linech(b, ']');
     }
 }
 
@@ -60,19 +71,33 @@ static void datefieldsnormal(linebuf &b, const filerec &f)
     if (cfg.datestyle == 3) {
         lineadd(b, "  %2d-%.3s-%2d", d.day, monthof(d.month), d.year);
     } else {
+        // "  %2d/%2d/%2d", "  %2d:%02d" and ":%02d" by hand; the parts are
+        // never negative.
         setdatefields(d);
-        lineadd(b, "  %2d/%2d/%2d", *dateorder.first, *dateorder.second, *dateorder.third);
+        linestr(b, "  ");
+        linenum(b, static_cast<unsigned long>(*dateorder.first), 2);
+        linech(b, '/');
+        linenum(b, static_cast<unsigned long>(*dateorder.second), 2);
+        linech(b, '/');
+        linenum(b, static_cast<unsigned long>(*dateorder.third), 2);
     }
     if (!cfg.prtime) return;
-    lineadd(b, "  %2d:%02d", d.hour, d.min);
-    if (cfg.prsecs) lineadd(b, ":%02d", d.sec);
+    linestr(b, "  ");
+    linenum(b, static_cast<unsigned long>(d.hour), 2);
+    linech(b, ':');
+    linenum(b, static_cast<unsigned long>(d.min), 2, '0');
+    if (cfg.prsecs) {
+        linech(b, ':');
+        linenum(b, static_cast<unsigned long>(d.sec), 2, '0');
+    }
 }
 
 static void fileline(linebuf &b, const filerec &f)
 {
-    lineadd(b, "%-9s%-3s", f.name, f.ext);
+    linestr(b, f.name, 9); // "%-9s%-3s"
+    linestr(b, f.ext, 3);
     if (cfg.dupflag) linech(b, isdup(f) ? '*' : ' ');
-    if (cfg.prsize) lineadd(b, "%8lu", static_cast<unsigned long>(f.size));
+    if (cfg.prsize) linenum(b, f.size, 8); // "%8lu"
     if (cfg.prdate) datefieldsnormal(b, f);
     tailfields(b, f);
 }
@@ -140,4 +165,7 @@ void buildline(uint16_t i)
         fileline(b, f);
     lst.linelen = b.len;
     lst.prevfile = i;
+    memcpy(lst.prevname, f.name, sizeof lst.prevname);
+    memcpy(lst.prevext, f.ext, sizeof lst.prevext);
+    lst.prevname[8] = lst.prevext[3] = '\0';
 }

@@ -15,3 +15,10 @@ linebuf linestart();
 
 // Appends one character.
 void linech(linebuf &b, char c);
+
+// Appends s left-justified in width columns ("%-*s": padded, never cut).
+void linestr(linebuf &b, const char *s, int width = 0);
+
+// Appends v right-justified in width columns, filled with fill ("%*lu", or
+// "%0*lu" with fill '0').
+void linenum(linebuf &b, unsigned long v, int width, char fill = ' ');

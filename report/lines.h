@@ -19,15 +19,17 @@ extern const char *const monthname[13];
 const char *monthof(int m);
 
 struct liststate {
-    int kind = 0;      // the report kind (listkind), for the report title
-    int lines = 0;     // lines used on the current page, headings included
-    int page = 1;      // number of the next page title
-    int linelen = 0;   // length of the built line, margin not counted
-    int comown = 0;    // the comment goes on a line of its own
-    int catown = 0;    // the category goes on a line of its own
-    int previdx = -1;  // entry printed last, -1 before the first line
-    int blanks = 0;    // empty lines when the first sort key changes
-    int prevfile = -1; // file index of the line built last (the duplicate mark); buildline keeps it
+    int kind = 0;          // the report kind (listkind), for the report title
+    int lines = 0;         // lines used on the current page, headings included
+    int page = 1;          // number of the next page title
+    int linelen = 0;       // length of the built line, margin not counted
+    int comown = 0;        // the comment goes on a line of its own
+    int catown = 0;        // the category goes on a line of its own
+    int previdx = -1;      // entry printed last, -1 before the first line
+    int blanks = 0;        // empty lines when the first sort key changes
+    int prevfile = -1;     // file index of the line built last; buildline keeps it
+    char prevname[9] = {}; // and its name and extension, for the duplicate mark (the
+    char prevext[4] = {};  // line before may come from another catalogue)
 };
 extern liststate lst;
 

@@ -63,7 +63,7 @@ static int blankcount(int kind)
     return n < 0 ? 0 : n > 1000 ? 1000 : static_cast<int>(n);
 }
 
-static void blanklines(int toscreen)
+void listblanks(int toscreen)
 {
     for (int b = 0; b < lst.blanks && lst.lines < static_cast<int>(out.pagelen); b++) {
         newline(toscreen);
@@ -84,8 +84,7 @@ static int abortentry(int toscreen)
     return 0;
 }
 
-// Writes one entry. Returns 1 when the stream failed.
-static int entry(uint16_t e, int toscreen)
+int listentry(uint16_t e, int toscreen)
 {
     buildline(e);
     lst.previdx = e;
@@ -103,10 +102,10 @@ static int walk(int kind, int toscreen)
         uint16_t e = cat.sellist[i];
         if (e >= cat.nf) continue;
         if (kind == k_backups && !baklisted(i)) continue;
-        if (keychg(lst.previdx, e)) blanklines(toscreen);
+        if (keychg(lst.previdx, e)) listblanks(toscreen);
         if (abortentry(toscreen)) return 0;
         if (idrecord(e) && out.exporting) continue;
-        if (entry(e, toscreen)) return 1;
+        if (listentry(e, toscreen)) return 1;
     }
     return 0;
 }

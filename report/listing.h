@@ -1,5 +1,6 @@
 // The reports of the main menu: the six file listings and the volume listing.
 #pragma once
+#include <cstdint>
 
 // The kinds of file report: F, ^F, P, B, U and ^U of the main menu.
 enum listkind : int {
@@ -17,3 +18,12 @@ void vollist(int quick);
 
 // The page heading of the volume listing; nothing without headers.
 void volhdr(int toscreen);
+
+// One entry of a file listing: the line of file e of cat built, placed (page
+// break included) and written with its comment and category, the line ended.
+// Returns 1 when the stream failed.
+int listentry(uint16_t e, int toscreen);
+
+// The empty lines between groups of the first sort key (lst.blanks of
+// them, not past the page's end).
+void listblanks(int toscreen);

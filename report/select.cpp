@@ -27,22 +27,37 @@ void freevalues()
     }
 }
 
+const filerec &arcowner(const catalogue &c, const filerec &f)
+{
+    if ((f.disk & arcmember) && f.sub < c.nf) return c.filetab[f.sub];
+    return f;
+}
+
+const char *dirpath(const catalogue &c, const filerec &f)
+{
+    const filerec &o = arcowner(c, f);
+    // A member whose .ARC file is itself a member has no directory to show.
+    if ((o.disk & arcmember) || o.sub >= c.ns) return nullptr;
+    return c.subpath[o.sub];
+}
+
+const char *volname(const catalogue &c, const filerec &f)
+{
+    unsigned d = static_cast<uint16_t>(f.disk & ~arcmember);
+    return d < c.nv ? c.disktab[d].name : "";
+}
+
 const filerec &arcowner(const filerec &f)
 {
-    if ((f.disk & arcmember) && f.sub < cat.nf) return cat.filetab[f.sub];
-    return f;
+    return arcowner(cat, f);
 }
 
 const char *dirpath(const filerec &f)
 {
-    const filerec &o = arcowner(f);
-    // A member whose .ARC file is itself a member has no directory to show.
-    if ((o.disk & arcmember) || o.sub >= cat.ns) return nullptr;
-    return cat.subpath[o.sub];
+    return dirpath(cat, f);
 }
 
 const char *volname(const filerec &f)
 {
-    unsigned d = static_cast<uint16_t>(f.disk & ~arcmember);
-    return d < cat.nv ? cat.disktab[d].name : "";
+    return volname(cat, f);
 }

@@ -7,6 +7,7 @@
 
 struct specnode;
 struct filerec;
+struct catalogue;
 
 struct selstate {
     int16_t selopts[16] = {1}; // the option numbers as typed, in typed order
@@ -81,3 +82,9 @@ const char *dirpath(const filerec &f);
 
 // The 11-character volume name of f's disk, or "" outside the disk table.
 const char *volname(const filerec &f);
+
+// The same look-ups in catalogue c, for a record of c (the three above look
+// in cat).
+const filerec &arcowner(const catalogue &c, const filerec &f);
+const char *dirpath(const catalogue &c, const filerec &f);
+const char *volname(const catalogue &c, const filerec &f);

@@ -17,7 +17,11 @@ int order(uint32_t a, uint32_t b)
 
 int volcmp(const uint16_t *a, const uint16_t *b)
 {
-    const diskrec &v = cat.disktab[*a], &w = cat.disktab[*b];
+    return volcmprec(cat.disktab[*a], cat.disktab[*b]);
+}
+
+int volcmprec(const diskrec &v, const diskrec &w)
+{
     int c = 0;
     switch (srt.volsort) {
     case 1:

@@ -18,3 +18,7 @@ void putvolline(uint16_t d, int toscreen);
 // Writes the comment and category of holder h after the disk's line; in an
 // export record the two fields, empty without a holder.
 void putvolcomments(int h, volplace p, int toscreen);
+
+// The volume ID record of each disk of cat that has a comment or a category
+// into holder (one entry per disk; the others are left as they are).
+void volholders(int16_t *holder);

@@ -40,8 +40,7 @@ static int asksort()
     return 0;
 }
 
-// The volume ID record of each disk that has a comment or a category.
-static void findholders(int16_t *holder)
+void volholders(int16_t *holder)
 {
     for (uint16_t i = 0; i < cat.nf; i++) {
         const filerec &f = cat.filetab[i];
@@ -58,7 +57,7 @@ static int askcomments(int16_t *holder)
     putmsg("Print comments? (Y/N): ", 1);
     int yes = yesno(0);
     newline(1);
-    if (yes) findholders(holder);
+    if (yes) volholders(holder);
     return yes;
 }
 

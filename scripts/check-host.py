@@ -15,6 +15,10 @@ set source_location span stack string string_view tuple type_traits unordered_ma
 unordered_set utility variant vector version
 """.split())
 
+# Libraries a front may include besides those: the command line's parser and
+# its JSON writer, in cli/ only.
+FRONT_HEADERS = {"cli": {"CLI/CLI.hpp", "nlohmann/json.hpp"}}
+
 # Host functions: flagged when called as free functions (plain, std:: or ::),
 # never as members, as another namespace's functions or where declared.
 CALLS = {}
@@ -102,7 +106,8 @@ def check_includes(path, text, problems):
     folder = os.path.dirname(path)
     for ln, line in enumerate(text.split("\n"), 1):
         m = re.match(r'\s*#\s*include(?:_next)?\s*([<"])([^>"]*)[>"]', line)
-        if m and m.group(1) == "<" and m.group(2) not in ALLOWED:
+        front = FRONT_HEADERS.get(path.split("/")[0], ())
+        if m and m.group(1) == "<" and m.group(2) not in ALLOWED and m.group(2) not in front:
             problems.add((path, ln, "<%s> is not a plain C/C++ standard header; the host is "
                           "reached through platform/" % m.group(2)))
         elif m and m.group(1) == '"':

@@ -90,6 +90,8 @@ int checkkind(const std::string &host)
     return plain ? 0 : doserr_access;
 }
 
+int hosttarget(const std::string &host, std::string *target);
+
 // The host file behind name for the safe replacement: 0, or a DOS error
 // (doserr_access for something that is not a regular file).
 int replacetarget(const char *name, std::string *target)
@@ -100,6 +102,12 @@ int replacetarget(const char *name, std::string *target)
     int rc = locate(name, &src, &p);
     if (rc == 0) rc = src->hostpath(p, false, &host);
     if (rc != 0) return rc;
+    return hosttarget(host, target);
+}
+
+// The same for a host path.
+int hosttarget(const std::string &host, std::string *target)
+{
     if (!linktarget(host, target)) return dos_errno(errno);
     struct stat st;
     return stat(target->c_str(), &st) != 0 || S_ISREG(st.st_mode) ? 0 : doserr_access;
@@ -202,13 +210,12 @@ int dos_fbackup(const char *name, const char *bak, bool *copied)
     return rc;
 }
 
-FILE *dos_fcreatetemp(const char *name, int *err)
+namespace
 {
-    int dummy;
-    if (!err) err = &dummy;
-    std::string target;
-    int rc = replacetarget(name, &target);
-    if (rc != 0) return *err = rc, nullptr;
+
+// The temporary file beside target.
+FILE *createtemp(const std::string &target, int *err)
+{
     std::string dir = target.substr(0, target.rfind('/') + 1);
     std::string tmp = dir + ".zorvtmp-XXXXXX";
     int fd = mkstemp(tmp.data());
@@ -227,7 +234,9 @@ FILE *dos_fcreatetemp(const char *name, int *err)
     return fp;
 }
 
-int dos_fcommit(FILE *fp, const char *name)
+// Flushes and closes the temporary file fp, then renames it over the file
+// target() finds.
+template <typename F> int committemp(FILE *fp, F target)
 {
     int i = tempindex(fp);
     if (i < 0) return doserr_access;
@@ -235,12 +244,71 @@ int dos_fcommit(FILE *fp, const char *name)
     fst.temps.erase(fst.temps.begin() + i);
     bool ok = fflush(fp) == 0 && !ferror(fp) && fsync(t.fd) == 0;
     ok = (fclose(fp) == 0) && ok;
-    std::string target;
-    int rc = ok ? replacetarget(name, &target) : doserr_writefault;
-    if (rc == 0 && ::rename(t.path.c_str(), target.c_str()) != 0) rc = dos_errno(errno);
+    std::string to;
+    int rc = ok ? target(&to) : doserr_writefault;
+    if (rc == 0 && ::rename(t.path.c_str(), to.c_str()) != 0) rc = dos_errno(errno);
     if (rc != 0) unlink(t.path.c_str());
     tempreg_remove(t.path.c_str());
     return rc;
+}
+
+} // namespace
+
+FILE *dos_fcreatetemp(const char *name, int *err)
+{
+    int dummy;
+    if (!err) err = &dummy;
+    std::string target;
+    int rc = replacetarget(name, &target);
+    if (rc != 0) return *err = rc, nullptr;
+    return createtemp(target, err);
+}
+
+int dos_fcommit(FILE *fp, const char *name)
+{
+    return committemp(fp, [name](std::string *to) { return replacetarget(name, to); });
+}
+
+FILE *host_fcreatetemp(const char *path, int *err)
+{
+    int dummy;
+    if (!err) err = &dummy;
+    std::string target;
+    int rc = hosttarget(path, &target);
+    if (rc != 0) return *err = rc, nullptr;
+    return createtemp(target, err);
+}
+
+int host_fcommit(FILE *fp, const char *path)
+{
+    return committemp(fp, [path](std::string *to) { return hosttarget(path, to); });
+}
+
+int host_fbackup(const char *path, const char *bak, bool *copied)
+{
+    *copied = false;
+    struct stat st;
+    if (lstat(path, &st) != 0) return dos_errno(errno);
+    if (!S_ISLNK(st.st_mode)) return ::rename(path, bak) == 0 ? 0 : dos_errno(errno);
+    int rc = copycontent(path, bak);
+    *copied = rc == 0;
+    return rc;
+}
+
+int host_unlink(const char *path)
+{
+    return ::unlink(path) == 0 ? 0 : dos_errno(errno);
+}
+
+int host_rename(const char *from, const char *to)
+{
+    return ::rename(from, to) == 0 ? 0 : dos_errno(errno);
+}
+
+int host_exists(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0;
 }
 
 int dos_fdiscard(FILE *fp)

@@ -30,6 +30,16 @@ FILE *dos_fcreatetemp(const char *name, int *err = nullptr);
 int dos_fcommit(FILE *fp, const char *name);
 int dos_fdiscard(FILE *fp);
 
+// The same safe replacement and .BAK keeping for a host path (UTF-8, any
+// length), for a front that names its files on the host: 0 or a DOS error.
+FILE *host_fcreatetemp(const char *path, int *err = nullptr);
+int host_fcommit(FILE *fp, const char *path);
+int host_fbackup(const char *path, const char *bak, bool *copied);
+int host_unlink(const char *path);
+int host_rename(const char *from, const char *to);
+// 1 when something exists at path.
+int host_exists(const char *path);
+
 // Test hook: after `bytes` more bytes, every write to a file opened for
 // writing fails (negative: never, the default).
 void dosfile_failafter(long bytes);

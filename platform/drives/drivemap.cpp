@@ -269,3 +269,26 @@ void drivemap_nextimage()
         if (d) d->nextimage();
     titlechangers();
 }
+
+int drive_spare()
+{
+    drivemap_init();
+    for (int d = 25; d >= 3; d--)
+        if (!dmap.drives[d]) return d;
+    return -1;
+}
+
+bool drive_point(int drive0, const std::string &path)
+{
+    drivemap_init();
+    if (drive0 < 0 || drive0 >= 26 || path.empty()) return false;
+    drivespec d;
+    d.letter = char('A' + drive0);
+    d.paths = {path};
+    d.ro = true;
+    drvsrc *src = makesource(d);
+    if (!src) return false;
+    delete dmap.drives[drive0];
+    dmap.drives[drive0] = src;
+    return true;
+}

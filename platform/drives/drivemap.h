@@ -38,6 +38,16 @@ drvsrc *drive_get(int drive0);
 // Puts the next image into every changer and updates the terminal title.
 void drivemap_nextimage();
 
+// The last letter from Z: down to D: that the map leaves unmapped (0-based),
+// or -1 when every one is taken.
+int drive_spare();
+
+// Points a drive (0-based) at one source, read-only, as a ZORVDRIVES entry
+// of that path would: an image of any form the drives read, a device, or a
+// folder read as a host folder. The drive's previous source is dropped.
+// False when the path is empty or the drive out of range.
+bool drive_point(int drive0, const std::string &path);
+
 // Parses ZORVDRIVES ("A=img1,img2;B=/dev/sdb:ro;D=~/dos:label=WORK"). A
 // source may end in ":ro" and ":label=NAME" (either order; the name is
 // upper-cased and cut to 11 characters, and only a host folder shows it).

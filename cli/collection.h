@@ -1,0 +1,46 @@
+// The collection: the databases a subcommand was given, each read once into
+// a catalogue of its own, and the records of several of them in one list.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "cli/context.h"
+
+// One record of the collection: a file of one database's catalogue.
+struct recref {
+    const catalogue *c;
+    uint16_t idx;
+    uint16_t db; // index in ctx.dbs
+};
+
+// A record of the collection with a copy of its file record beside it: what
+// a sort of the whole collection moves and compares, so that comparing two
+// records reads the list itself rather than a hundred tables at random.
+struct sortrec {
+    filerec f;
+    recref r;
+};
+
+// The databases the flags name: each -d FILE, every *.DIR file (any case)
+// of a -d FOLDER, or without -d the one the menu program would load
+// (ZORVDIR, else ZORVELIN.DIR). Returns 0, or 2 after saying what is wrong.
+int finddbs(clictx &ctx);
+
+// Reads database k into its own catalogue, sized to what the file holds
+// within the configured limits, with G's checks and messages. Returns 0, or
+// 2 when it cannot be read.
+int loaddb(clictx &ctx, size_t k);
+
+// Releases database k's catalogue (its tables are kept for the next
+// database to be read, until freespare).
+void freedb(clictx &ctx, size_t k);
+void freespare();
+
+// Makes database k's catalogue the one the report code reads (cat); its
+// name is the listing title when it is the only database.
+void usedb(const clictx &ctx, size_t k);
+
+// cat back to no catalogue (the collection keeps its own).
+void usenone();

@@ -1,0 +1,164 @@
+// Host files, folders and standard streams for the command-line front.
+#include "platform/sys/hostio.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/dosstream.h"
+#include "platform/sys/cp437.h"
+
+FILE *host_fopenread(const char *path, int *err)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (err) *err = dos_errno(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        if (err) *err = 5; // access denied, as DOS says for a directory
+        return nullptr;
+    }
+    return dos_stream(fdio_new(fd), "rb", err);
+}
+
+int host_isdir(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool host_listdir(const char *path, std::vector<std::string> *names)
+{
+    DIR *d = opendir(path);
+    if (!d) return false;
+    names->clear();
+    while (struct dirent *e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        names->emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+int host_cp437utf8(unsigned char c, char *out)
+{
+    char32_t u = c == 0 ? U' ' : cp437_to_unicode(c);
+    if (u < 0x80) {
+        out[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (u >> 6));
+        out[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (u >> 12));
+    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    return 3;
+}
+
+namespace
+{
+
+struct hoststream {
+    int fd;
+    int conv;
+    FILE *fp = nullptr;
+};
+
+hoststream streams[2][4] = {{{1, 0}, {1, 1}, {1, 2}, {1, 3}}, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}};
+
+bool writeall(int fd, const char *p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// A byte that passes unchanged: printable ASCII and the line feed.
+inline bool plainbyte(unsigned char c)
+{
+    return (c >= 0x20 && c < 0x7F) || c == '\n';
+}
+
+ssize_t hostwrite(void *cookie, const char *buf, size_t n)
+{
+    auto *s = static_cast<hoststream *>(cookie);
+    if (!(s->conv & hc_cp437)) return writeall(s->fd, buf, n) ? static_cast<ssize_t>(n) : -1;
+    char tmp[3 * 4096 + 8];
+    size_t at = 0;
+    for (size_t i = 0; i < n;) {
+        // A run of plain bytes goes over whole.
+        size_t j = i;
+        while (j < n && plainbyte(static_cast<unsigned char>(buf[j])))
+            j++;
+        if (j > i) {
+            if (at + (j - i) > sizeof tmp) {
+                if (at && !writeall(s->fd, tmp, at)) return -1;
+                at = 0;
+            }
+            if (j - i > sizeof tmp) {
+                if (!writeall(s->fd, buf + i, j - i)) return -1;
+            } else {
+                memcpy(tmp + at, buf + i, j - i);
+                at += j - i;
+            }
+            i = j;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(buf[i++]);
+        if (at > sizeof tmp - 4) {
+            if (!writeall(s->fd, tmp, at)) return -1;
+            at = 0;
+        }
+        if (c == '\f' && (s->conv & hc_keepff))
+            tmp[at++] = static_cast<char>(c);
+        else if (c != '\r')
+            at += static_cast<size_t>(host_cp437utf8(c, tmp + at));
+    }
+    if (at && !writeall(s->fd, tmp, at)) return -1;
+    return static_cast<ssize_t>(n);
+}
+
+FILE *hostopen(int which, int conv)
+{
+    hoststream &s = streams[which][conv & 3];
+    if (!s.fp) {
+        cookie_io_functions_t fns{};
+        fns.write = hostwrite;
+        s.fp = fopencookie(&s, "w", fns);
+        if (s.fp) setvbuf(s.fp, nullptr, which == 0 ? _IOFBF : _IOLBF, 1 << 16);
+    }
+    return s.fp;
+}
+
+} // namespace
+
+FILE *host_stdout(int conv)
+{
+    return hostopen(0, conv);
+}
+
+FILE *host_stderr(int conv)
+{
+    return hostopen(1, conv);
+}
+
+int host_isatty(int fd)
+{
+    return isatty(fd);
+}
