@@ -1,6 +1,7 @@
 // Fuzz target of the KryoFlux stream reader: the bytes are split at the
 // first "\xFF\xFE\xFD" into the streams of track 0's two sides, each on a
-// descriptor of its own, and the set is decoded.
+// descriptor of its own, and the set is decoded; then the same bytes as the
+// rest of a packed set (after its magic), as the decoder process gets one.
 #include <cstdint>
 #include <string>
 #include <sys/mman.h>
@@ -38,5 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     flux_readstreams(set, &d);
     for (auto &f : set)
         close(f.fd);
+    std::string packed = std::string("ZKFSET\x1A", 8) + all;
+    memdisk p;
+    flux_readmem(reinterpret_cast<const uint8_t *>(packed.data()), packed.size(), &p);
     return 0;
 }
