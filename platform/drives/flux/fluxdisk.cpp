@@ -87,11 +87,7 @@ int sectorstore::assemble(memdisk *out) const
     return 0;
 }
 
-namespace
-{
-
-// Has the track given every sector of the cylinders and heads its IDs named?
-bool complete(const sectorstore &st, const trackids &ids, int spt)
+bool flux_complete(const sectorstore &st, const trackids &ids, int spt)
 {
     if (!ids.any) return false;
     for (int c = 0; c < sectorstore::maxcyl; c++)
@@ -101,47 +97,4 @@ bool complete(const sectorstore &st, const trackids &ids, int spt)
                 if (!st.good(c, h, s)) return false;
         }
     return true;
-}
-
-} // namespace
-
-int flux_decode(fluximage &img, memdisk *out)
-{
-    sectorstore st;
-    cellbuf cells;
-    size_t nt = img.tracks();
-    std::vector<trackids> ids(nt);
-    // The first revolutions two tracks at a time.
-    cellbuf other;
-    for (size_t t = 0; t < nt;) {
-        size_t u = t + 1;
-        while (u < nt && img.revs(u) == 0)
-            u++;
-        if (img.revs(t) == 0) {
-            t = u;
-        } else if (u < nt) {
-            int rc = img.cells2(t, 0, &cells, u, 0, &other);
-            if (rc != 0) return rc;
-            mfm_scan(cells, &st, &ids[t]);
-            mfm_scan(other, &st, &ids[u]);
-            t = u + 1;
-        } else {
-            int rc = img.cells(t, 0, &cells);
-            if (rc != 0) return rc;
-            mfm_scan(cells, &st, &ids[t]);
-            t = u;
-        }
-    }
-    if (st.goodids == 0) return abserr_badmedia;
-    // The other revolutions only where the first left sectors out.
-    int spt = st.spt();
-    for (size_t t = 0; t < nt; t++)
-        for (uint32_t r = 1; r < img.revs(t) && !complete(st, ids[t], spt); r++) {
-            int rc = img.cells(t, r, &cells);
-            if (rc != 0) return rc;
-            mfm_scan(cells, &st, &ids[t]);
-        }
-    // Without its boot sector the disk is no DOS disk at all.
-    int rc = st.assemble(out);
-    return rc == 0 && out->bad[0] ? abserr_badmedia : rc;
 }

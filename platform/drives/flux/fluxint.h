@@ -117,26 +117,56 @@ struct trackids {
 // met go to *ids.
 void mfm_scan(const cellbuf &cells, sectorstore *store, trackids *ids);
 
-// A flux image's tracks and revolutions, as each reader gives them.
-struct fluximage {
-    virtual ~fluximage() = default;
-    virtual size_t tracks() const = 0;
-    virtual uint32_t revs(size_t t) const = 0;
-    // The cells of revolution r of track t: 0, or 0207h when the image
-    // cannot give them (then the whole image is bad media).
-    virtual int cells(size_t t, uint32_t r, cellbuf *out) = 0;
-    // The cells of two revolutions (of tracks t and u) at once, where a
-    // reader can do that faster.
-    virtual int cells2(size_t t, uint32_t r, cellbuf *a, size_t u, uint32_t q, cellbuf *b)
-    {
-        int rc = cells(t, r, a);
-        return rc ? rc : cells(u, q, b);
-    }
-};
+// A flux image's tracks and revolutions, as each reader gives them: each
+// reader's image type has tracks(), revs(t), cells(t, r, out) (0, or 0207h
+// when the image cannot give them: then the whole image is bad media) and
+// cells2(t, r, a, u, q, b) for two revolutions at once. No virtual calls:
+// the decoder process's filter lets no sanitizer check through.
+
+// Has the track given every sector of the cylinders and heads its IDs named?
+bool flux_complete(const sectorstore &st, const trackids &ids, int spt);
 
 // Decodes the image: the first revolution of every track, then the others
 // only for tracks still missing sectors. 0 or 0207h.
-int flux_decode(fluximage &img, memdisk *out);
+template <class image> int flux_decode(image &img, memdisk *out)
+{
+    sectorstore st;
+    cellbuf cells, other;
+    size_t nt = img.tracks();
+    std::vector<trackids> ids(nt);
+    // The first revolutions two tracks at a time.
+    for (size_t t = 0; t < nt;) {
+        size_t u = t + 1;
+        while (u < nt && img.revs(u) == 0)
+            u++;
+        if (img.revs(t) == 0) {
+            t = u;
+        } else if (u < nt) {
+            int rc = img.cells2(t, 0, &cells, u, 0, &other);
+            if (rc != 0) return rc;
+            mfm_scan(cells, &st, &ids[t]);
+            mfm_scan(other, &st, &ids[u]);
+            t = u + 1;
+        } else {
+            int rc = img.cells(t, 0, &cells);
+            if (rc != 0) return rc;
+            mfm_scan(cells, &st, &ids[t]);
+            t = u;
+        }
+    }
+    if (st.goodids == 0) return 0x0207;
+    // The other revolutions only where the first left sectors out.
+    int spt = st.spt();
+    for (size_t t = 0; t < nt; t++)
+        for (uint32_t r = 1; r < img.revs(t) && !flux_complete(st, ids[t], spt); r++) {
+            int rc = img.cells(t, r, &cells);
+            if (rc != 0) return rc;
+            mfm_scan(cells, &st, &ids[t]);
+        }
+    // Without its boot sector the disk is no DOS disk at all.
+    int rc = st.assemble(out);
+    return rc == 0 && out->bad[0] ? 0x0207 : rc;
+}
 
 // The readers: each checks its magic (flux_notmine when it is not there)
 // and every count and offset against the image's size.

@@ -31,7 +31,7 @@ constexpr std::array<uint8_t, 256> reversed = [] {
     return t;
 }();
 
-struct hfeimage : fluximage {
+struct hfeimage {
     const fluxin &in;
     unsigned sides = 1;
     std::vector<hfetrack> trk;
@@ -40,10 +40,17 @@ struct hfeimage : fluximage {
 
     explicit hfeimage(const fluxin &i) : in(i) {}
 
-    size_t tracks() const override { return trk.size() * sides; }
-    uint32_t revs(size_t t) const override { return trk[t / sides].len ? 1 : 0; }
+    size_t tracks() const { return trk.size() * sides; }
+    uint32_t revs(size_t t) const { return trk[t / sides].len ? 1 : 0; }
 
-    int cells(size_t t, uint32_t, cellbuf *out) override
+    // Two revolutions: one after the other.
+    int cells2(size_t t, uint32_t r, cellbuf *a, size_t u, uint32_t q, cellbuf *b)
+    {
+        int rc = cells(t, r, a);
+        return rc ? rc : cells(u, q, b);
+    }
+
+    int cells(size_t t, uint32_t, cellbuf *out)
     {
         const hfetrack &k = trk[t / sides];
         unsigned side = unsigned(t % sides);

@@ -101,7 +101,7 @@ struct kfpart {
     int cyl = 0, head = 0;
 };
 
-struct kfimage : fluximage {
+struct kfimage {
     const std::vector<kfpart> &files;
     std::vector<uint32_t> nrevs;
     size_t parsedfor = SIZE_MAX; // the file now in parsed
@@ -112,8 +112,15 @@ struct kfimage : fluximage {
 
     explicit kfimage(const std::vector<kfpart> &f) : files(f), nrevs(f.size(), 1) {}
 
-    size_t tracks() const override { return files.size(); }
-    uint32_t revs(size_t t) const override { return nrevs[t]; }
+    size_t tracks() const { return files.size(); }
+    uint32_t revs(size_t t) const { return nrevs[t]; }
+
+    // Two revolutions: one after the other.
+    int cells2(size_t t, uint32_t r, cellbuf *a, size_t u, uint32_t q, cellbuf *b)
+    {
+        int rc = cells(t, r, a);
+        return rc ? rc : cells(u, q, b);
+    }
 
     int load(size_t t)
     {
@@ -140,7 +147,7 @@ struct kfimage : fluximage {
         return 0;
     }
 
-    int cells(size_t t, uint32_t r, cellbuf *out) override
+    int cells(size_t t, uint32_t r, cellbuf *out)
     {
         int rc = load(t);
         if (rc != 0) return rc;

@@ -20,7 +20,7 @@ struct scprev {
     uint32_t count = 0;
 };
 
-struct scpimage : fluximage {
+struct scpimage {
     const fluxin &in;
     uint32_t tick = 25 * fluxunit; // flux units per count
     std::vector<std::vector<scprev>> trk;
@@ -28,10 +28,10 @@ struct scpimage : fluximage {
 
     explicit scpimage(const fluxin &i) : in(i) {}
 
-    size_t tracks() const override { return trk.size(); }
-    uint32_t revs(size_t t) const override { return uint32_t(trk[t].size()); }
+    size_t tracks() const { return trk.size(); }
+    uint32_t revs(size_t t) const { return uint32_t(trk[t].size()); }
 
-    int cells(size_t t, uint32_t r, cellbuf *out) override
+    int cells(size_t t, uint32_t r, cellbuf *out)
     {
         const scprev &v = trk[t][r];
         raw.resize(size_t(v.count) * 2);
@@ -40,7 +40,7 @@ struct scpimage : fluximage {
         return 0;
     }
 
-    int cells2(size_t t, uint32_t r, cellbuf *a, size_t u, uint32_t q, cellbuf *b) override
+    int cells2(size_t t, uint32_t r, cellbuf *a, size_t u, uint32_t q, cellbuf *b)
     {
         const scprev &v = trk[t][r], &w = trk[u][q];
         raw.resize(size_t(v.count) * 2);
