@@ -10,6 +10,7 @@
 #include "catalog/catalog.h"
 #include "catalog/database.h"
 #include "cli/addsave.h"
+#include "cli/addsums.h"
 #include "cli/commands.h"
 #include "cli/context.h"
 #include "cli/flags.h"
@@ -61,6 +62,7 @@ void addflagsof(CLI::App &app, clictx &ctx)
         ->type_name("NAME");
     app.add_flag("--dry-run", af.dryrun, "Read and report everything, write nothing");
     app.add_flag("-q,--quiet", ctx.quiet, "No progress line");
+    addsumsflag(app);
 }
 
 void clearprogress()
@@ -226,10 +228,13 @@ int runadd(clictx &ctx)
     }
     tally.current = nullptr;
     clearprogress();
-    int rc = closetarget(db, cat.dirty && !af.dryrun);
+    bool save = cat.dirty && !af.dryrun;
+    int sumrc = addsumstake(db.name, db.dosname, save);
+    int rc = closetarget(db, save);
+    if (rc == 0 && save && addsumssave(db.name, db.dosname) != 0) sumrc = 2;
     hitkeyto = keep;
     if (af.dryrun && !ctx.quiet) climsg("--dry-run: %s not written", db.name.c_str());
-    return rc != 0 ? 2 : tally.status;
+    return rc != 0 || sumrc != 0 ? 2 : tally.status;
 }
 
 } // namespace

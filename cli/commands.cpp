@@ -3,6 +3,6 @@
 #include "cli/commands.h"
 
 const subcommand *const subcommands[] = {
-    &cmd_find,    &cmd_list,  &cmd_dups, &cmd_uniques, &cmd_nobackup,
-    &cmd_volumes, &cmd_stats, &cmd_add,  nullptr,
+    &cmd_find,  &cmd_list, &cmd_dups, &cmd_uniques, &cmd_nobackup, &cmd_volumes,
+    &cmd_stats, &cmd_add,  &cmd_sums, &cmd_verify,  &cmd_identify, nullptr,
 };

@@ -19,7 +19,7 @@ struct subcommand {
 };
 
 extern const subcommand cmd_find, cmd_list, cmd_dups, cmd_uniques, cmd_nobackup, cmd_volumes,
-    cmd_stats, cmd_add;
+    cmd_stats, cmd_add, cmd_sums, cmd_verify, cmd_identify;
 
 // Every subcommand, in the order --help lists them; nullptr ends the table.
 extern const subcommand *const subcommands[];

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/dupscontent.h"
 #include "cli/flags.h"
 #include "cli/listrun.h"
 #include "report/listing.h"
@@ -14,6 +15,7 @@ namespace
 {
 
 bool sametime = false;
+bool bycontent = false;
 
 void dupflags(CLI::App &app, clictx &ctx)
 {
@@ -21,11 +23,15 @@ void dupflags(CLI::App &app, clictx &ctx)
     selectionflags(app, ctx);
     app.add_flag("--same-time", sametime,
                  "Files count as the same only with the same date and time too");
+    app.add_flag("--content", bycontent,
+                 "Files count as the same by size and checksums (zorv sums), whatever their "
+                 "names and dates");
     formatflags(app, ctx);
 }
 
 int rundups(clictx &ctx, int uniques)
 {
+    if (bycontent) return rundupscontent(ctx, uniques);
     if (int rc = takeselection(ctx, 1)) return rc;
     std::vector<sortrec> recs;
     runresult r = gather(ctx, &recs);

@@ -7,6 +7,8 @@
 #include "cli/listrun.h"
 #include "cli/selection.h"
 #include "cli/setup.h"
+#include "cli/sumjson.h"
+#include "cli/sumstore.h"
 #include "config/config.h"
 #include "console/screen.h"
 #include "platform/sys/hostio.h"
@@ -68,6 +70,7 @@ int jsondisk(clictx &ctx, const diskref &d)
     const filerec *h = d.holder >= 0 ? &c.filetab[d.holder] : nullptr;
     o["comment"] = h && h->comment ? nlohmann::ordered_json(utf8of(h->comment)) : nullptr;
     o["category"] = h && h->category ? nlohmann::ordered_json(utf8of(h->category)) : nullptr;
+    jsonimagesums(o, disksums(ctx, d.db, d.disk));
     std::string line = o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     line.push_back('\n');
     fwrite(line.data(), 1, line.size(), scr.outfp);

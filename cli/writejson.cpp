@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/sumstore.h"
 #include "cli/writer.h"
 #include "console/screen.h"
 #include "platform/sys/hostio.h"
@@ -62,6 +63,9 @@ int entry(clictx &ctx, const recref &r)
     }
     o["comment"] = optional(f.comment);
     o["category"] = optional(f.category);
+    const sums *sum = filesums(ctx, r);
+    o["crc32"] = sum ? nlohmann::ordered_json(hexcrc(sum->crc32)) : nullptr;
+    o["sha1"] = sum && sum->hassha1 ? nlohmann::ordered_json(hexof(sum->sha1, 20)) : nullptr;
     std::string line = o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     line.push_back('\n');
     fwrite(line.data(), 1, line.size(), scr.outfp);

@@ -15,9 +15,9 @@ set source_location span stack string string_view tuple type_traits unordered_ma
 unordered_set utility variant vector version
 """.split())
 
-# Libraries a front may include besides those: the command line's parser and
-# its JSON writer, in cli/ only.
-FRONT_HEADERS = {"cli": {"CLI/CLI.hpp", "nlohmann/json.hpp"}}
+# Libraries a front may include besides those: the command line's parser,
+# its JSON writer and the XML parser of the DAT files it reads, in cli/ only.
+FRONT_HEADERS = {"cli": {"CLI/CLI.hpp", "nlohmann/json.hpp", "expat.h"}}
 
 # Host functions: flagged when called as free functions (plain, std:: or ::),
 # never as members, as another namespace's functions or where declared.

@@ -8,7 +8,8 @@ pkgs=(build-essential cmake libncurses-dev libgtest-dev     # the build and the 
       libarchive-dev libdsk4-dev zlib1g-dev                 # archive members, image formats, compressed images
       libseccomp-dev                                        # the decoder process's system-call filter
       libdsk-utils zip unzip p7zip-full libarchive-tools lhasa  # converted and archived test images, the listers
-      libcli11-dev nlohmann-json3-dev)                      # zorv's flags and JSON output
+      libcli11-dev nlohmann-json3-dev                       # zorv's flags and JSON output
+      libssl-dev libexpat1-dev)                             # zorv's checksums (MD5, SHA-1), DAT files
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

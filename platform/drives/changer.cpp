@@ -59,6 +59,7 @@ struct changer : drvsrc {
     int rename(const dospath &, const dospath &) override { return doserr_access; }
     int unlink(const dospath &) override { return doserr_access; }
     int hostpath(const dospath &, bool, std::string *) override { return doserr_access; }
+    int image(imageinfo *out) override { return in() ? disk->image(out) : abserr_notready; }
     void reset() override
     {
         if (disk) disk->reset();

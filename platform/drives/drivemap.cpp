@@ -270,6 +270,24 @@ void drivemap_nextimage()
     titlechangers();
 }
 
+int drive_image(int drive0, imageinfo *out)
+{
+    drvsrc *d = drive_get(drive0);
+    return d ? d->image(out) : abserr_notready;
+}
+
+void drive_use(int drive0, const std::string &path, const std::string &member)
+{
+    drivemap_init();
+    if (drive0 < 0 || drive0 >= 26) return;
+    delete dmap.drives[drive0];
+    drivespec d;
+    d.letter = char('A' + drive0);
+    d.paths = {path};
+    d.ro = true;
+    dmap.drives[drive0] = member.empty() ? makesource(d) : fatimg_new(path, 0, true, member);
+}
+
 int drive_spare()
 {
     drivemap_init();

@@ -35,6 +35,15 @@ void drivemap_reset();
 // The source of a drive (0-based), nullptr when unmapped. Initialises the map.
 drvsrc *drive_get(int drive0);
 
+// The image of the medium in a drive (0-based): 0, or an absolute-read error
+// (doserr_nofile for a host folder, abserr_notready for an unmapped letter).
+int drive_image(int drive0, imageinfo *out);
+
+// Maps a drive (0-based) to a host path, read-only: a folder, an image or
+// device, or the image member of an archive ("" for the file itself); the
+// source that stood there is dropped. Initialises the map first.
+void drive_use(int drive0, const std::string &path, const std::string &member = "");
+
 // Puts the next image into every changer and updates the terminal title.
 void drivemap_nextimage();
 

@@ -42,6 +42,15 @@ struct dospath {
     std::vector<std::string> comps; // "." and ".." kept; the source resolves them
 };
 
+// The image file behind a medium, for its checksums.
+struct imageinfo {
+    std::string path; // the host file the drive map or changer names (or the device)
+    bool raw = false; // the sector bytes are [offset, offset + size) of that file
+    uint64_t offset = 0, size = 0;
+    // Otherwise (a compressed or converted image) the sector bytes as decoded.
+    std::shared_ptr<const std::vector<uint8_t>> sectors;
+};
+
 struct drvsrc {
     virtual ~drvsrc() = default;
 
@@ -79,6 +88,10 @@ struct drvsrc {
 
     // Disk reset: a changed image or device is opened again on the next access.
     virtual void reset() = 0;
+
+    // The image of the medium in the drive (mounted first): 0, or an
+    // absolute-read error; a host folder has none (doserr_nofile).
+    virtual int image(imageinfo *) { return doserr_nofile; }
 
     // Changers: the next image goes in (wrapping). Others: nothing.
     virtual void nextimage() {}

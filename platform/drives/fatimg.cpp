@@ -64,13 +64,26 @@ struct fatio : rawio {
                 return done ? ssize_t(done) : -1;
             }
             uint64_t in = pos % cb;
-            size_t k =
-                size_t(std::min<uint64_t>({uint64_t(n - done), cb - in, uint64_t(size) - pos}));
-            if (v->readat(v->clusteroff(cur) + in, p + done, k) != 0) {
+            uint64_t want = std::min<uint64_t>(uint64_t(n - done), uint64_t(size) - pos);
+            uint64_t k = std::min<uint64_t>(want, cb - in);
+            // Clusters that follow each other on the disk are read in one go.
+            uint32_t last = cur;
+            uint64_t lastidx = curidx;
+            while (k < want) {
+                uint32_t next;
+                if (v->nextcluster(last, &next) != 0 || next != last + 1 || !v->validcluster(next))
+                    break;
+                last = next;
+                lastidx++;
+                k = std::min<uint64_t>(want, k + cb);
+            }
+            if (v->readat(v->clusteroff(cur) + in, p + done, size_t(k)) != 0) {
                 errno = EIO;
                 return done ? ssize_t(done) : -1;
             }
-            done += k;
+            cur = last;
+            curidx = lastidx;
+            done += size_t(k);
             pos += k;
         }
         return ssize_t(done);
@@ -510,6 +523,21 @@ struct fatimg : drvsrc {
     int rename(const dospath &, const dospath &) override { return doserr_access; }
     int unlink(const dospath &) override { return doserr_access; }
     int hostpath(const dospath &, bool, std::string *) override { return doserr_access; }
+
+    int image(imageinfo *out) override
+    {
+        if (int rc = ready()) return rc;
+        *out = imageinfo{};
+        out->path = file;
+        if (vol->inmem) {
+            out->sectors = std::make_shared<const std::vector<uint8_t>>(vol->mem.bytes);
+        } else {
+            out->raw = true;
+            out->offset = vol->offset;
+            out->size = vol->size;
+        }
+        return 0;
+    }
 
     void reset() override
     {

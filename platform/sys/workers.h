@@ -1,0 +1,17 @@
+// A few worker threads for work that needs no emulated PC (checksums of bytes
+// already read): jobs queued from the program's one thread, run in any order,
+// and waited for together.
+#pragma once
+#include <functional>
+
+// Queues a job; while as many jobs wait as there are workers, waits for room
+// first (so the bytes held for waiting jobs stay bounded). Without workers
+// (one core) the job runs at once on the caller's thread.
+void workers_run(std::function<void()> job);
+
+// Returns once every queued job has ended.
+void workers_wait();
+
+// The number of worker threads (started on first use: the cores less one, at
+// most 8; ZORVTHREADS overrides, 0 runs every job on the caller's thread).
+int workers_count();
