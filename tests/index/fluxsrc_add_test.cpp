@@ -122,13 +122,21 @@ TEST_F(diskadd_t, a_sector_bad_in_every_revolution_costs_only_the_archive_that_h
     added r = addwitharcs(img);
     std::vector<diskrecs> got = bydisk(r.cat);
     ASSERT_EQ(got.size(), 1u) << r.shot.all();
-    EXPECT_TRUE(r.shot.contains("Found a bad header extracting info from A:\\UTIL\\OLD\\C.ARC"))
+    // The archive holding the bad sector reads as far as its reads get (a
+    // read that meets the sector fails whole), with the program's message
+    // for a damaged archive; every other record is the raw disk's.
+    const std::string arc = "A:\\UTIL\\OLD\\C.ARC";
+    EXPECT_TRUE(r.shot.contains("Found a bad header extracting info from " + arc) ||
+                r.shot.contains(arc + " is not a SEA .ARC file"))
         << r.shot.all();
-    // Everything but the second member, which the bad sector held.
-    auto expect = want[0].files;
-    std::erase_if(expect, [](auto &f) { return std::get<1>(f) == "SECOND"; });
-    ASSERT_EQ(expect.size(), want[0].files.size() - 1);
-    EXPECT_EQ(got[0].files, expect);
+    auto files = [](auto v) {
+        std::erase_if(v, [](auto &f) { return std::get<0>(f) == "(member)"; });
+        return v;
+    };
+    EXPECT_EQ(files(got[0].files), files(want[0].files));
+    ASSERT_EQ(files(want[0].files).size(), want[0].files.size() - 2);
+    for (auto &f : got[0].files)
+        EXPECT_NE(std::get<1>(f), "SECOND"); // its header was in the bad sector
     EXPECT_EQ(got[0].vol.total, want[0].vol.total);
     EXPECT_EQ(got[0].vol.free, want[0].vol.free);
     EXPECT_EQ(r.cat.subdirs, orig.cat.subdirs);
