@@ -66,10 +66,16 @@ void freecat()
         cat.subpath[j] = nullptr;
     }
     for (unsigned i = 0; i < cat.nf; i++) {
-        zfree(cat.filetab[i].comment);
-        zfree(cat.filetab[i].category);
-        cat.filetab[i].comment = nullptr;
-        cat.filetab[i].category = nullptr;
+        // Most records have no texts: only those with one are touched.
+        filerec &f = cat.filetab[i];
+        if (f.comment) {
+            zfree(f.comment);
+            f.comment = nullptr;
+        }
+        if (f.category) {
+            zfree(f.category);
+            f.category = nullptr;
+        }
     }
     cat.nf = cat.nv = cat.ns = 0;
     newline(1);

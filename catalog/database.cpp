@@ -53,10 +53,29 @@ bool readword(dbcursor *in, uint16_t *w)
     return *w != 0xFFFF;
 }
 
-// Reads a line into an owned copy; nullptr in *out for none read.
+// Reads a line into an owned copy; nullptr in *out for none read. The copy
+// ends at the first NUL the kept line holds, as a copy of the line read
+// into a buffer would.
 rdstat readcopy(dbcursor *in, char *line, char **out)
 {
     *out = nullptr;
+    size_t kept;
+    if (const unsigned char *p = dbtakeline(in, strroom, &kept)) {
+        // Whole in the cursor: copied once, straight into its own block.
+        // NUL and 0x80 (a NUL once bit 7 goes) are rare: two quick scans.
+        size_t n = kept;
+        if (memchr(p, 0, kept) || memchr(p, 0x80, kept)) {
+            n = 0;
+            while (n < kept && (p[n] & 0x7F) != 0)
+                n++;
+        }
+        char *t = static_cast<char *>(zmalloc(n + 1));
+        if (!t) return rdstat::nocore;
+        dbkeepbytes(t, p, n);
+        t[n] = '\0';
+        *out = t;
+        return rdstat::ok;
+    }
     if (!dbreadstr(line, strroom, in)) return rdstat::readerr;
     *out = zstrdup(line);
     return *out ? rdstat::ok : rdstat::nocore;
@@ -107,22 +126,33 @@ rdstat readtext(dbcursor *in, char *line, char **out)
     return readcopy(in, line, out);
 }
 
+// The table sizes the indices of a file record are checked against.
+struct tablecounts {
+    unsigned nv, ns, nf;
+};
+
 // The stored indices must point into the tables, or the file is refused.
-bool indicesok(const filerec *f)
+bool indicesok(const filerec *f, const tablecounts &n)
 {
     unsigned d = f->disk & ~unsigned(arcmember);
-    if (d >= cat.nv) return false;
-    return (f->disk & arcmember) ? f->sub < cat.nf : f->sub < cat.ns;
+    if (d >= n.nv) return false;
+    return (f->disk & arcmember) ? f->sub < n.nf : f->sub < n.ns;
 }
 
 // One file record; *named tells whether its fixed part (name, extension,
 // indices) came from this file, so a failure can name it.
-rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
+rdstat readfile(dbcursor *in, char *line, filerec *f, const tablecounts &n, bool v1, bool *named)
 {
     f->comment = f->category = nullptr;
     *named = false;
-    unsigned char b[25];
-    if (!dbread(in, b, sizeof b)) return rdstat::readerr;
+    // The fixed part where it stands in the block (with the two markers
+    // after it, when they are there), or copied out of two blocks.
+    unsigned char part[25];
+    const unsigned char *b = dbtake(in, sizeof part);
+    if (!b) {
+        if (!dbread(in, part, sizeof part)) return rdstat::readerr;
+        b = part;
+    }
     *named = true;
     memcpy(f->name, b, 9);
     f->name[8] = '\0';
@@ -133,7 +163,12 @@ rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
     f->size = dword(b + 17);
     f->disk = word(b + 21);
     f->sub = word(b + 23);
-    if (!indicesok(f)) return rdstat::readerr;
+    if (!indicesok(f, n)) return rdstat::readerr;
+    // Most records have neither text: two blanks, taken at once.
+    if (!v1 && b != part && in->len - in->at >= 2 && b[25] == ' ' && b[26] == ' ') {
+        in->at += 2;
+        return rdstat::ok;
+    }
     rdstat st = readtext(in, line, &f->comment);
     if (st == rdstat::ok && !v1) st = readtext(in, line, &f->category);
     return st;
@@ -141,9 +176,11 @@ rdstat readfile(dbcursor *in, char *line, filerec *f, bool v1, bool *named)
 
 rdstat readfiles(dbcursor *in, char *line, loadpos *pos)
 {
-    for (unsigned i = 0; i < cat.nf; i++) {
+    const tablecounts n{cat.nv, cat.ns, cat.nf};
+    filerec *tab = cat.filetab;
+    for (unsigned i = 0; i < n.nf; i++) {
         pos->file = static_cast<int>(i);
-        rdstat st = readfile(in, line, &cat.filetab[i], pos->v1, &pos->badnamed);
+        rdstat st = readfile(in, line, &tab[i], n, pos->v1, &pos->badnamed);
         if (st != rdstat::ok) return st;
     }
     return rdstat::ok;
@@ -245,16 +282,15 @@ rdstat readbody(dbcursor *in, char *line, loadpos *pos)
 
 } // namespace
 
-int readdb(FILE *fp, const char *name)
+// The load itself, from the cursor's stream or bytes.
+static int readfrom(dbcursor *cur, const char *name)
 {
     char line[strroom + 1];
     loadpos pos;
     bool refused = false;
-    dbcursor cur;
-    cur.fp = fp;
-    rdstat st = readhead(&cur, name, line, &pos, &refused);
-    if (st == rdstat::ok && !refused) st = readbody(&cur, line, &pos);
-    dbrelease(&cur);
+    rdstat st = readhead(cur, name, line, &pos, &refused);
+    if (st == rdstat::ok && !refused) st = readbody(cur, line, &pos);
+    dbrelease(cur);
     if (st == rdstat::ok && !refused) return 0;
     if (st == rdstat::readerr)
         readerror(&pos);
@@ -262,6 +298,20 @@ int readdb(FILE *fp, const char *name)
         hitkey("Out of core in routine getzor, quit and restart recommended", hk_plain);
     cleanup(&pos);
     return 1;
+}
+
+int readdb(FILE *fp, const char *name)
+{
+    dbcursor cur;
+    cur.fp = fp;
+    return readfrom(&cur, name);
+}
+
+int readdbbytes(const void *bytes, size_t n, const char *name)
+{
+    dbcursor cur;
+    dbfrommemory(&cur, bytes, n);
+    return readfrom(&cur, name);
 }
 
 // The file name step: completes dbname from ZORVDIR and the default and,

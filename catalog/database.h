@@ -25,6 +25,7 @@
 //         25    1 'C' and the comment as a line, or a blank
 //        ...    1 'C' and the category as a line, or a blank (not in version 1.x files)
 #pragma once
+#include <cstddef>
 #include <cstdio>
 
 constexpr const char *dbdefault = "ZORVELIN.DIR";
@@ -65,6 +66,10 @@ int savecat(const char *name, const char *bak, const savefiles &io);
 // 1, and the catalogue is empty (root entry only). The stream is not closed.
 // name is only used in messages.
 int readdb(FILE *fp, const char *name);
+
+// readdb over the n bytes of a whole database file already in memory (a
+// front that reads many databases takes each with one read).
+int readdbbytes(const void *bytes, size_t n, const char *name);
 
 // Writes the catalogue to the stream in the layout above. Returns 0, or 1
 // when a write failed (nothing is said).

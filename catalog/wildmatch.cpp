@@ -3,13 +3,6 @@
 // nothing and stops at the first mismatch.
 #include "catalog/wildmatch.h"
 
-#include "console/input.h"
-
-static char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 int instr(const char *literal, const char *text)
 {
     for (const char *start = text; *start != '\0'; start++) {
@@ -17,32 +10,23 @@ int instr(const char *literal, const char *text)
         const char *t = start;
         for (; *l != '\0'; l++, t++) {
             if (*t == '\0') return 0; // the text ran out: no later start can hold the literal
-            if (*l != upper(*t)) break;
+            if (*l != wildupper(*t)) break;
         }
         if (*l == '\0') return 1;
     }
     return 0;
 }
 
-int wildmatch(const char *pattern, const char *text)
+int wildmatchrest(const char *pattern, const char *text)
 {
-    if (!pattern || !text) return 0;
-    if (pattern[0] == '*' && pattern[1] != '\0') return instr(pattern + 1, text);
     for (;; pattern++) {
         if (*pattern == '*') return 1;
         if (*pattern == '?') {
             if (*text != '\0') text++; // at the end of the text "?" matches the end itself
             continue;
         }
-        if (*pattern != upper(*text)) return 0;
+        if (*pattern != wildupper(*text)) return 0;
         if (*pattern == '\0') return 1;
         text++;
     }
-}
-
-int speclistmatch(const specnode *list, const char *name, const char *ext)
-{
-    for (const specnode *n = list; n; n = n->next)
-        if (wildmatch(n->name, name) && wildmatch(n->ext, ext)) return 1;
-    return 0;
 }

@@ -25,13 +25,10 @@ bool isdirname(const std::string &n)
     return e == ".DIR";
 }
 
-// The counts at the head of a database, when it has one; the stream is put
-// back at its start.
-bool peekcounts(FILE *fp, uint16_t *nv, uint16_t *ns, uint16_t *nf)
+// The counts at the head of a database's first n bytes, when it has them.
+bool peekcounts(const unsigned char *head, size_t n, uint16_t *nv, uint16_t *ns, uint16_t *nf)
 {
-    unsigned char head[32];
-    size_t n = fread(head, 1, sizeof head, fp);
-    fseek(fp, 0, SEEK_SET);
+    if (n > 32) n = 32;
     if (n < 16 || memcmp(head, "ZORVELIN\n", 9) != 0) return false;
     const unsigned char *v = static_cast<const unsigned char *>(memchr(head + 9, '\n', n - 9));
     if (!v || v + 7 > head + n) return false;
@@ -39,6 +36,42 @@ bool peekcounts(FILE *fp, uint16_t *nv, uint16_t *ns, uint16_t *nf)
     *nv = static_cast<uint16_t>(v[0] | v[1] << 8);
     *ns = static_cast<uint16_t>(v[2] | v[3] << 8);
     *nf = static_cast<uint16_t>(v[4] | v[5] << 8);
+    return true;
+}
+
+// The most bytes the reader can take from a database within the limits: the
+// head, then each record at its longest (a text line is at most 255 bytes
+// and its line feed).
+size_t mostbytes(const catalogue &limits)
+{
+    return 32 + size_t(limits.maxdisks) * 26 + size_t(limits.maxsubdirs) * (2 + 256) +
+           size_t(limits.maxfiles) * (25 + 2 * (1 + 256));
+}
+
+// The bytes of the database being read: one buffer, kept for the next.
+struct readbuffer {
+    unsigned char *bytes = nullptr;
+    size_t room = 0;
+};
+readbuffer rb;
+
+// The file's bytes (as many as the reader can take) into the read buffer,
+// with one read. False when its size cannot be had or there is no memory:
+// the stream is then read as a stream.
+bool slurp(FILE *fp, size_t most, size_t *n)
+{
+    if (fseek(fp, 0, SEEK_END) != 0) return false;
+    long size = ftell(fp);
+    if (size < 0 || fseek(fp, 0, SEEK_SET) != 0) return false;
+    size_t want = static_cast<size_t>(size) < most ? static_cast<size_t>(size) : most;
+    if (want > rb.room) {
+        auto *grown = static_cast<unsigned char *>(zmalloc(want));
+        if (!grown) return false;
+        zfree(rb.bytes);
+        rb.bytes = grown;
+        rb.room = want;
+    }
+    *n = want ? fread(rb.bytes, 1, want, fp) : 0;
     return true;
 }
 
@@ -145,7 +178,16 @@ int loaddb(clictx &ctx, size_t k)
         return 2;
     }
     uint16_t nv = 0, ns = 1, nf = 0;
-    peekcounts(fp, &nv, &ns, &nf);
+    size_t n = 0;
+    bool whole = slurp(fp, mostbytes(cat), &n);
+    if (whole) {
+        peekcounts(rb.bytes, n, &nv, &ns, &nf);
+    } else {
+        unsigned char head[32];
+        size_t got = fread(head, 1, sizeof head, fp);
+        fseek(fp, 0, SEEK_SET);
+        peekcounts(head, got, &nv, &ns, &nf);
+    }
     catalogue saved = cat;
     cat = catalogue{};
     int rc = 2;
@@ -157,7 +199,8 @@ int loaddb(clictx &ctx, size_t k)
         cat.maxfiles = saved.maxfiles;
         cat.maxsubdirs = saved.maxsubdirs;
         cat.maxdisks = saved.maxdisks;
-        if (readdb(fp, e.name.c_str()) == 0) {
+        int read = whole ? readdbbytes(rb.bytes, n, e.name.c_str()) : readdb(fp, e.name.c_str());
+        if (read == 0) {
             rc = 0;
             e.c = cat;
             e.loaded = true;
@@ -193,6 +236,8 @@ void freedb(clictx &ctx, size_t k)
 
 void freespare()
 {
+    zfree(rb.bytes);
+    rb = readbuffer{};
     if (!spare.kept) return;
     catalogue saved = cat;
     cat = spare.c;

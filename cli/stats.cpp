@@ -68,6 +68,7 @@ int runstats(clictx &ctx)
         usenone();
         freedb(ctx, k);
     }
+    freeall(ctx);
     fflush(fp);
     r.failed = ferror(fp) != 0;
     return exitstatus(r);

@@ -22,13 +22,15 @@ constexpr size_t defaultbudget = 16u << 20;
 constexpr size_t hdr = 16; // keeps blocks 16-byte aligned
 
 // Freed small blocks, kept for the next allocation of their size class: a
-// scan makes and frees several for every directory it reads. A block of
-// class c has room for (c + 1) * 16 bytes; a kept block's header holds the
-// next one of its class, and its bytes are out of bounds to a checker.
-constexpr size_t classbytes = 16, nclasses = 32, perclass = 16;
+// scan makes and frees several for every directory it reads, and a run over
+// many databases frees the texts of one before it reads the next. A block
+// of class c has room for (c + 1) * 16 bytes; a kept block's header holds
+// the next one of its class, and its bytes are out of bounds to a checker.
+// Each class keeps up to keptbytes of blocks.
+constexpr size_t classbytes = 16, nclasses = 32, keptbytes = 256u << 10;
 struct sparestate {
     unsigned char *head[nclasses] = {};
-    uint8_t count[nclasses] = {};
+    uint32_t count[nclasses] = {};
 };
 sparestate spare;
 
@@ -61,7 +63,7 @@ unsigned char *hostblock(size_t n)
 void dropblock(unsigned char *b, size_t n)
 {
     size_t c = classof(n);
-    if (c >= nclasses || spare.count[c] >= perclass) {
+    if (c >= nclasses || spare.count[c] >= keptbytes / ((c + 1) * classbytes + hdr)) {
         free(b);
         return;
     }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,9 +50,23 @@ bool host_listdir(const char *path, std::vector<std::string> *names)
     return true;
 }
 
-int host_cp437utf8(unsigned char c, char *out)
+namespace
 {
-    char32_t u = c == 0 ? U' ' : cp437_to_unicode(c);
+
+// The UTF-8 bytes of each code, worked out once: a listing of a collection
+// converts millions of them.
+struct utf8code {
+    unsigned char len;
+    char bytes[3];
+};
+struct utf8table {
+    utf8code code[256];
+    bool ready = false;
+};
+utf8table utf8tab;
+
+int encode(char32_t u, char *out)
+{
     if (u < 0x80) {
         out[0] = static_cast<char>(u);
         return 1;
@@ -64,6 +80,28 @@ int host_cp437utf8(unsigned char c, char *out)
     out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     out[2] = static_cast<char>(0x80 | (u & 0x3F));
     return 3;
+}
+
+const utf8code &utf8of(unsigned char c)
+{
+    if (!utf8tab.ready) {
+        for (unsigned k = 0; k < 256; k++) {
+            utf8code &e = utf8tab.code[k];
+            char32_t u = k == 0 ? U' ' : cp437_to_unicode(static_cast<uint8_t>(k));
+            e.len = static_cast<unsigned char>(encode(u, e.bytes));
+        }
+        utf8tab.ready = true;
+    }
+    return utf8tab.code[c];
+}
+
+} // namespace
+
+int host_cp437utf8(unsigned char c, char *out)
+{
+    const utf8code &e = utf8of(c);
+    memcpy(out, e.bytes, 3);
+    return e.len;
 }
 
 namespace
@@ -95,29 +133,56 @@ inline bool plainbyte(unsigned char c)
     return (c >= 0x20 && c < 0x7F) || c == '\n';
 }
 
+// Sixteen bytes side by side (the compiler's vector extension: SSE2 on the
+// PC, plain words elsewhere).
+typedef signed char bytes16 __attribute__((vector_size(16)));
+
+// The sixteen bytes at p all pass unchanged.
+inline bool plainblock(const char *p)
+{
+    bytes16 x;
+    memcpy(&x, p, sizeof x);
+    // Bytes from 0x80 up are negative here, so below 0x20 too.
+    bytes16 ok = ((x >= 0x20) & (x < 0x7F)) | (x == '\n');
+    uint64_t half[2];
+    memcpy(half, &ok, sizeof half);
+    return (half[0] & half[1]) == ~uint64_t(0);
+}
+
+// How many bytes from the start of p pass unchanged.
+size_t plainrun(const char *p, size_t n)
+{
+    size_t i = 0;
+    while (i + 16 <= n && plainblock(p + i))
+        i += 16;
+    while (i < n && plainbyte(static_cast<unsigned char>(p[i])))
+        i++;
+    return i;
+}
+
+// The conversion of a cp437 stream: plain runs as they are, every other byte
+// by the table (a carriage return dropped; a form feed kept with hc_keepff).
+// A buffer that is plain throughout, the usual case, is written as it stands.
 ssize_t hostwrite(void *cookie, const char *buf, size_t n)
 {
     auto *s = static_cast<hoststream *>(cookie);
     if (!(s->conv & hc_cp437)) return writeall(s->fd, buf, n) ? static_cast<ssize_t>(n) : -1;
-    char tmp[3 * 4096 + 8];
+    char tmp[1 << 16];
     size_t at = 0;
     for (size_t i = 0; i < n;) {
-        // A run of plain bytes goes over whole.
-        size_t j = i;
-        while (j < n && plainbyte(static_cast<unsigned char>(buf[j])))
-            j++;
-        if (j > i) {
-            if (at + (j - i) > sizeof tmp) {
+        size_t run = plainrun(buf + i, n - i);
+        if (run > 0) {
+            if (at + run > sizeof tmp) {
                 if (at && !writeall(s->fd, tmp, at)) return -1;
                 at = 0;
             }
-            if (j - i > sizeof tmp) {
-                if (!writeall(s->fd, buf + i, j - i)) return -1;
+            if (run > sizeof tmp / 2 || (at == 0 && i + run == n)) {
+                if (!writeall(s->fd, buf + i, run)) return -1;
             } else {
-                memcpy(tmp + at, buf + i, j - i);
-                at += j - i;
+                memcpy(tmp + at, buf + i, run);
+                at += run;
             }
-            i = j;
+            i += run;
             continue;
         }
         unsigned char c = static_cast<unsigned char>(buf[i++]);
@@ -125,10 +190,13 @@ ssize_t hostwrite(void *cookie, const char *buf, size_t n)
             if (!writeall(s->fd, tmp, at)) return -1;
             at = 0;
         }
-        if (c == '\f' && (s->conv & hc_keepff))
+        if (c == '\f' && (s->conv & hc_keepff)) {
             tmp[at++] = static_cast<char>(c);
-        else if (c != '\r')
-            at += static_cast<size_t>(host_cp437utf8(c, tmp + at));
+        } else if (c != '\r') {
+            const utf8code &e = utf8of(c);
+            memcpy(tmp + at, e.bytes, 3);
+            at += e.len;
+        }
     }
     if (at && !writeall(s->fd, tmp, at)) return -1;
     return static_cast<ssize_t>(n);
@@ -141,7 +209,12 @@ FILE *hostopen(int which, int conv)
         cookie_io_functions_t fns{};
         fns.write = hostwrite;
         s.fp = fopencookie(&s, "w", fns);
-        if (s.fp) setvbuf(s.fp, nullptr, which == 0 ? _IOFBF : _IOLBF, 1 << 16);
+        if (s.fp) {
+            setvbuf(s.fp, nullptr, which == 0 ? _IOFBF : _IOLBF, 1 << 16);
+            // Used from the program's one thread: no lock per call (a listing
+            // writes a few pieces per line).
+            __fsetlocking(s.fp, FSETLOCKING_BYCALLER);
+        }
     }
     return s.fp;
 }

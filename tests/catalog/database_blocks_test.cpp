@@ -88,8 +88,9 @@ std::string scratchfile(const std::string &name, const std::string &data)
     return path;
 }
 
-// The stream kinds a database is read through.
-enum class via { memory, dosstream, dosstream2048 };
+// The stream kinds a database is read through, and its bytes read whole
+// (the command line's way: one read, then the records taken in memory).
+enum class via { memory, dosstream, dosstream2048, bytes };
 
 // A stream over data: in memory, or the program's own stream over a host
 // file, as it comes or with the 2048-byte buffer the G command gives it.
@@ -113,6 +114,7 @@ FILE *openvia(via how, const std::string &data, std::vector<char> *buf)
 int readvia(via how, const std::string &data)
 {
     freecat();
+    if (how == via::bytes) return readdbbytes(data.data(), data.size(), "TEST.DIR");
     std::vector<char> buf;
     FILE *fp = openvia(how, data, &buf);
     if (!fp) return -1;
@@ -135,7 +137,7 @@ TEST(database_blocks, texts_across_block_boundaries_read_back_byte_exact)
     const std::string data = dbfix::written();
     ASSERT_GT(data.size(), 40 * dbblock);
     ASSERT_GT(crossing(data), 30); // the fixture does cross the boundaries
-    for (via how : {via::memory, via::dosstream, via::dosstream2048}) {
+    for (via how : {via::memory, via::dosstream, via::dosstream2048, via::bytes}) {
         SCOPED_TRACE(static_cast<int>(how));
         quietempty();
         ASSERT_EQ(readvia(how, data), 0);
@@ -250,29 +252,31 @@ TEST(database_blocks, a_file_cut_inside_a_block_is_refused_at_the_record_reached
             at = data[at] == 'C' ? data.find('\n', at) + 1 : at + 1;
     }
     ASSERT_EQ(starts.size(), nfiles + 2);
-    for (size_t cut : {2 * dbblock - 1, 2 * dbblock, 2 * dbblock + 1, 3 * dbblock + 1000,
-                       starts[300], starts[300] + 25, data.size() - 1}) {
-        SCOPED_TRACE(cut);
-        size_t record = 0;
-        while (record + 1 < starts.size() && starts[record + 1] <= cut)
-            record++;
-        session s;
-        s.keys = {"Enter", "Enter"};
-        screenshot sh = run_child(s, [&] {
-            coninit();
-            catbuild::fresh(nfiles + 100);
-            cat.nv = 0;
-            freecat();
-            result_put("rc", readvia(via::dosstream2048, data.substr(0, cut)));
-            result_put("counts", std::to_string(cat.nv) + " " + std::to_string(cat.ns) + " " +
-                                     std::to_string(cat.nf));
-        });
-        EXPECT_EQ(sh.value<int>("rc"), 1) << sh.all();
-        EXPECT_EQ(sh.value<std::string>("counts"), "0 1 0") << sh.all();
-        std::string msg =
-            "Error reading database, nv, ns, nf = 0, 1, " + std::to_string(record) + ".";
-        EXPECT_TRUE(sh.seen(msg)) << msg << "\n" << sh.all();
-    }
+    for (via how : {via::dosstream2048, via::bytes})
+        for (size_t cut :
+             {2 * dbblock - 1, 2 * dbblock, 2 * dbblock + 1, 3 * dbblock + 1000, starts[300],
+              starts[300] + 1, starts[300] + 25, starts[300] + 26, data.size() - 1}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(how)) + " cut at " + std::to_string(cut));
+            size_t record = 0;
+            while (record + 1 < starts.size() && starts[record + 1] <= cut)
+                record++;
+            session s;
+            s.keys = {"Enter", "Enter"};
+            screenshot sh = run_child(s, [&] {
+                coninit();
+                catbuild::fresh(nfiles + 100);
+                cat.nv = 0;
+                freecat();
+                result_put("rc", readvia(how, data.substr(0, cut)));
+                result_put("counts", std::to_string(cat.nv) + " " + std::to_string(cat.ns) + " " +
+                                         std::to_string(cat.nf));
+            });
+            EXPECT_EQ(sh.value<int>("rc"), 1) << sh.all();
+            EXPECT_EQ(sh.value<std::string>("counts"), "0 1 0") << sh.all();
+            std::string msg =
+                "Error reading database, nv, ns, nf = 0, 1, " + std::to_string(record) + ".";
+            EXPECT_TRUE(sh.seen(msg)) << msg << "\n" << sh.all();
+        }
 }
 
 TEST(database_blocks, the_stream_stands_just_past_the_database_afterwards)

@@ -1,6 +1,7 @@
 // libFuzzer target: the database reader on arbitrary bytes. Every input must
 // either load (and then save and load again to the same bytes) or be refused
-// with an empty catalogue, without a crash, a leak or a hang.
+// with an empty catalogue, without a crash, a leak or a hang; read whole in
+// memory it must give what the stream gives.
 #include <cstdlib>
 #include <cstring>
 
@@ -51,6 +52,14 @@ int load(const uint8_t *data, size_t size)
     return rc;
 }
 
+// The same bytes read whole in memory.
+int loadbytes(const uint8_t *data, size_t size)
+{
+    cat.nv = 0;
+    freecat();
+    return readdbbytes(data, size, "FUZZ.DIR");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -61,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (rc != 0) {
         if (cat.nv != 0 || cat.nf != 0 || cat.ns != 1)
             abort(); // a refused file leaves the empty catalogue
+        if (loadbytes(data, size) == 0 || cat.nv != 0 || cat.nf != 0 || cat.ns != 1) abort();
         empty();
         return 0;
     }
@@ -70,8 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (load(reinterpret_cast<uint8_t *>(first), n1) != 0) abort();
     if (!fuzzcon::capture(writedb, &second, &n2) || n1 != n2 || memcmp(first, second, n1) != 0)
         abort();
+    char *third = nullptr;
+    size_t n3 = 0;
+    if (loadbytes(data, size) != 0 || !sound()) abort();
+    if (!fuzzcon::capture(writedb, &third, &n3) || n1 != n3 || memcmp(first, third, n1) != 0)
+        abort();
     free(first);
     free(second);
+    free(third);
     empty();
     return 0;
 }
