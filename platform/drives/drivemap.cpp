@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/drives/flux/flux.h"
 #include "platform/sys/hostname.h"
 #include "platform/sys/pc.h"
 
@@ -50,7 +51,7 @@ std::vector<std::string> imagesin(const std::string &dir)
             std::string p = dir + "/" + e->d_name;
             struct stat st;
             if (e->d_name[0] != '.' && stat(p.c_str(), &st) == 0 &&
-                (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)))
+                (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) || flux_streamfolder(p)))
                 out.push_back(p);
         }
         closedir(d);
@@ -103,7 +104,8 @@ drvsrc *makesource(const drivespec &d)
     if (d.none || d.paths.empty()) return d.changer ? changer_new(d.paths, d.ro) : nullptr;
     if (d.changer) return changer_new(d.paths, d.ro);
     struct stat st;
-    if (d.offset == 0 && stat(d.paths[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (d.offset == 0 && stat(d.paths[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        !flux_streamfolder(d.paths[0])) {
         char real[4096];
         std::string root = realpath(d.paths[0].c_str(), real) ? real : d.paths[0];
         return hostdir_new(root == "/" ? "" : root, "", d.ro, d.label);

@@ -14,6 +14,7 @@
 #include "platform/drives/fatfile.h"
 #include "platform/drives/fatlabel.h"
 #include "platform/drives/fatvol.h"
+#include "platform/drives/flux/flux.h"
 #include "platform/drives/packimg.h"
 
 namespace
@@ -41,7 +42,8 @@ struct fatimg : drvsrc {
     bool medium() const
     {
         struct stat st;
-        return stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+        return stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) ||
+               flux_streamfolder(file);
     }
 
     int ready() override
@@ -89,7 +91,8 @@ struct fatimg : drvsrc {
         memdisk d;
         packkind k = member.empty() ? packimg_kind(file) : packkind::archive;
         if (k == packkind::none) {
-            int rc = dskimg_read(file, &d);
+            int rc = flux_decodepath(file, &d);
+            if (rc == flux_notmine) rc = dskimg_read(file, &d);
             if (rc != 0) return rc == dskimg_notmine ? ownrc : rc;
             return mountdisk(std::move(d));
         }

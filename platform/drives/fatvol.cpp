@@ -93,7 +93,7 @@ int fatvol::readat(uint64_t off, void *buf, size_t n) const
 {
     if (off > size || n > size - off) return abserr_nosector;
     if (inmem) {
-        if (!mem.readable(off, n)) return abserr_nosector;
+        if (int rc = mem.readerr(off, n)) return rc;
         if (n) memcpy(buf, mem.bytes.data() + off, n);
         return 0;
     }

@@ -3,8 +3,10 @@
 #include "platform/sandbox/decoders.h"
 
 #include "platform/drives/dskimg.h"
+#include "platform/drives/flux/flux.h"
 
 const sbdecoder sb_decoders[] = {
     {"preservation formats", dskimg_decode, dskimg_notmine, dskimg_prepare},
+    {"flux images", flux_read, flux_notmine, nullptr},
 };
 const size_t sb_ndecoders = sizeof sb_decoders / sizeof sb_decoders[0];

@@ -1,0 +1,154 @@
+// Benchmark: the add-disks command over a changer of 10 1.44 MB disks
+// recorded as 3-revolution SuperCard Pro flux images, and as HFE images,
+// beside the same disks as raw images, `mdir -/ -a` started directly on
+// each raw image (what a user who converted them first would run), and
+// plain preads of the flux files' bytes hot in the page cache (the floor).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/benchdir.h"
+#include "bench/benchdisk.h"
+#include "bench/benchpty.h"
+#include "tests/fixtures/fluxenc.h"
+
+namespace
+{
+
+using clk = std::chrono::steady_clock;
+constexpr int nimages = 10;
+constexpr int reps = 5;
+constexpr unsigned recsperdisk = 62; // two ID records, 50 + 10 files
+const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
+
+std::string imgname(const std::string &wd, const char *sub, int i, const char *ext)
+{
+    char name[64];
+    snprintf(name, sizeof name, "/%s/D%03d.%s", sub, i, ext);
+    return wd + name;
+}
+
+// 10 1.44 MB disks nearly full (50 root files, 10 in a subdirectory), each
+// under its own label, raw and recorded as SCP (3 revolutions, 60 ns of
+// jitter, a drive 1 % fast) and HFE.
+bool makeimages(const std::string &wd)
+{
+    std::string tree = wd + "/tree", base = wd + "/base.img";
+    std::string cmd = "mkdir -p '" + wd + "/raw' '" + wd + "/scp' '" + wd + "/hfe' '" + tree +
+                      "/UTIL' && cd '" + tree +
+                      "' && for i in $(seq 1 50); do head -c $((i * 1000)) /dev/urandom > "
+                      "FILE$i.DAT; done && for i in $(seq 1 10); do echo $i > UTIL/TOOL$i.COM; "
+                      "done";
+    if (sh(cmd) != 0 || sh(std::string(mt) + "mformat -C -i '" + base + "' -f 1440 ::") != 0 ||
+        sh(std::string(mt) + "mcopy -s -i '" + base + "' '" + tree + "'/* ::") != 0)
+        return false;
+    fx::fluxopts scp{.revs = 3, .jitter = 60, .speed = 1.01};
+    for (int i = 0; i < nimages; i++) {
+        std::string raw = imgname(wd, "raw", i, "img");
+        if (sh("cp '" + base + "' '" + raw + "'") != 0 ||
+            sh(std::string(mt) + "mlabel -i '" + raw + "' ::DISK" + std::to_string(i)) != 0 ||
+            fx::writescp(raw, imgname(wd, "scp", i, "scp"), scp).empty() ||
+            fx::writehfe(raw, imgname(wd, "hfe", i, "hfe"), {}).empty())
+            return false;
+    }
+    return true;
+}
+
+std::vector<hlkey> script()
+{
+    std::vector<hlkey> keys = {{' ', hl_atread}};
+    for (int i = 1; i < nimages; i++) {
+        keys.push_back({0x6100, hl_atread});
+        keys.push_back({' ', hl_atread});
+    }
+    keys.push_back({'x', hl_atread});
+    return keys;
+}
+
+// One add-disks run over the changer of a folder, from reading the drive
+// map to the last record: milliseconds, or -1 when not every disk was read.
+double addall(const std::string &folder)
+{
+    setenv("ZORVDRIVES", ("A=" + folder + "/*").c_str(), 1);
+    pc_initheadless(script());
+    catrelease();
+    if (catalloc(16000, 600, 300) != 0) return -1;
+    auto t0 = clk::now();
+    drivemap_reset();
+    diskadd(0, 0);
+    auto t1 = clk::now();
+    return cat.nv == nimages && cat.nf == nimages * recsperdisk ? msbetween(t0, t1) : -1;
+}
+
+double mdirall(const std::string &wd)
+{
+    std::vector<std::string> imgs;
+    for (int i = 0; i < nimages; i++)
+        imgs.push_back(imgname(wd, "raw", i, "img"));
+    return mdirrun(imgs);
+}
+
+// Every byte of the folder's images with pread, 1 MB at a time.
+double floorall(const std::string &wd, const char *sub, const char *ext)
+{
+    static std::vector<char> buf(1 << 20);
+    auto t0 = clk::now();
+    for (int i = 0; i < nimages; i++) {
+        int fd = open(imgname(wd, sub, i, ext).c_str(), O_RDONLY);
+        if (fd < 0) return -1;
+        off_t at = 0;
+        for (ssize_t n; (n = pread(fd, buf.data(), buf.size(), at)) > 0;)
+            at += n;
+        close(fd);
+    }
+    return msbetween(t0, clk::now());
+}
+
+} // namespace
+
+int main()
+{
+    std::string wd = benchdir("flux");
+    if (!makeimages(wd)) {
+        fprintf(stderr, "bench_flux: could not build the images in %s\n", wd.c_str());
+        return 1;
+    }
+    setenv("MTOOLSRC", "/dev/null", 1);
+    coninit();
+    msgbuf = static_cast<char *>(zmalloc(msgbufsize));
+    sys.today = {1988, 7, 1, 9, 0, 0};
+    std::vector<double> scp, hfe, raw, anchor, fscp, fhfe;
+    for (int r = 0; r < reps; r++) {
+        double a = addall(wd + "/scp"), b = addall(wd + "/hfe"), c = addall(wd + "/raw");
+        double d = mdirall(wd), e = floorall(wd, "scp", "scp"), f = floorall(wd, "hfe", "hfe");
+        if (a < 0 || b < 0 || c < 0 || d < 0 || e < 0 || f < 0) {
+            fprintf(stderr,
+                    "bench_flux: a run failed (scp %.1f, hfe %.1f, raw %.1f, mdir %.1f, "
+                    "pread %.1f %.1f)\n",
+                    a, b, c, d, e, f);
+            return 1;
+        }
+        scp.push_back(a), hfe.push_back(b), raw.push_back(c), anchor.push_back(d);
+        fscp.push_back(e), fhfe.push_back(f);
+    }
+    spread ss = spreadof(scp), sh_ = spreadof(hfe), sr = spreadof(raw), sa = spreadof(anchor),
+           fs = spreadof(fscp), fh = spreadof(fhfe);
+    printf("%d disks of 1.44 MB, %u records each, %d runs (ms for all disks, min/median/max)\n",
+           nimages, recsperdisk, reps);
+    printrow("add disks, SCP changer (3 revolutions)", ss);
+    printrow("add disks, HFE changer", sh_);
+    printrow("add disks, raw changer", sr);
+    printrow("mdir -/ -a started directly, raw (anchor)", sa);
+    printrow("pread of the SCP files' bytes (floor)", fs);
+    printrow("pread of the HFE files' bytes (floor)", fh);
+    printf("  scp/floor = %.1f (times the plain read of the SCP files)\n", ss.median / fs.median);
+    printf("  hfe/floor = %.1f (times the plain read of the HFE files)\n", sh_.median / fh.median);
+    printf("  scp/mdir = %.2f (above 1: ours is slower than mdir on the converted images)\n",
+           ss.median / sa.median);
+    printf("  scp per disk = %.1f ms (median)\n", ss.median / nimages);
+    return 0;
+}
