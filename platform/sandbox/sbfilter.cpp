@@ -78,6 +78,9 @@ bool allowall(scmp_filter_ctx f, int sock, const char *name, uintptr_t floor)
         {SCMP_SYS(recvmsg), 1, {is(0, u(sock))}},
         {SCMP_SYS(recvfrom), 1, {is(0, u(sock))}},
         {SCMP_SYS(clock_gettime), 0, {}},
+        // The C library's scratch names draw on it now and then, when the
+        // clock's bits fall outside the fair range; it reaches nothing.
+        {SCMP_SYS(getrandom), 0, {}},
         {SCMP_SYS(exit), 0, {}},
         {SCMP_SYS(exit_group), 0, {}},
     };
