@@ -117,24 +117,7 @@ bool start()
 
 bool sendreq(const sbrequest &rq, int fd)
 {
-    alignas(cmsghdr) char ctl[CMSG_SPACE(sizeof(int))] = {};
-    iovec iov{const_cast<sbrequest *>(&rq), sizeof rq};
-    msghdr m{};
-    m.msg_iov = &iov;
-    m.msg_iovlen = 1;
-    if (fd >= 0) {
-        m.msg_control = ctl;
-        m.msg_controllen = sizeof ctl;
-        cmsghdr *c = CMSG_FIRSTHDR(&m);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        memcpy(CMSG_DATA(c), &fd, sizeof fd);
-    }
-    ssize_t w;
-    while ((w = sendmsg(sb.sock, &m, MSG_NOSIGNAL)) < 0 && errno == EINTR)
-        ;
-    return w == ssize_t(sizeof rq);
+    return sendwithfd(sb.sock, &rq, sizeof rq, fd);
 }
 
 // n bytes of the answer before the deadline.

@@ -88,20 +88,8 @@ bool receive(sbrequest *rq, int *fd)
 // Hands the program the listener of the filter's open requests.
 bool hello(int listener)
 {
-    alignas(cmsghdr) char ctl[CMSG_SPACE(sizeof(int))] = {};
     uint32_t magic = sb_hello;
-    iovec iov{&magic, sizeof magic};
-    msghdr m{};
-    m.msg_iov = &iov;
-    m.msg_iovlen = 1;
-    m.msg_control = ctl;
-    m.msg_controllen = sizeof ctl;
-    cmsghdr *c = CMSG_FIRSTHDR(&m);
-    c->cmsg_level = SOL_SOCKET;
-    c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof(int));
-    memcpy(CMSG_DATA(c), &listener, sizeof listener);
-    return sendmsg(sb_sockfd, &m, MSG_NOSIGNAL) == ssize_t(sizeof magic);
+    return sendwithfd(sb_sockfd, &magic, sizeof magic, listener);
 }
 
 // The image descriptor at its fixed number: false when none came.

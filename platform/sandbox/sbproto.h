@@ -1,6 +1,7 @@
 // What the program and its decoder process say to each other over their
 // socket, and the descriptor numbers inside the decoder.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The decoder's end of the socket and the number the image it is handed
@@ -35,3 +36,7 @@ struct sbreply {
     uint32_t retiring; // the decoder ends after this answer
     uint32_t pad;
 };
+
+// Sends the n bytes at p in one message on sock, with fd passed along when
+// it is not -1; true when all of them went.
+bool sendwithfd(int sock, const void *p, size_t n, int fd);
