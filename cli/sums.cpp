@@ -21,14 +21,9 @@ std::string asdisk;
 void sumflags(CLI::App &app, clictx &ctx)
 {
     dbflags(app, ctx);
-    app.add_option("SOURCE", sources,
-                   "Disk images, devices, archives of images or folders; each is matched to "
-                   "its catalogued disk by its label")
-        ->required();
-    app.add_option("--disk", asdisk,
-                   "The catalogued disk the sources are, instead of their labels (a folder, a "
-                   "disk catalogued under a typed name)")
-        ->type_name("NAME");
+    sourceflags(app, &sources, &asdisk,
+                "The catalogued disk the sources are, instead of their labels (a folder, a "
+                "disk catalogued under a typed name)");
 }
 
 // Takes one disk's finished sums into its database's table. Returns the
@@ -89,9 +84,7 @@ void unsummed(const catalogue &c, const sourcedisk &s)
 
 int runsums(clictx &ctx)
 {
-    int status = 0;
-    for (size_t k = 0; k < ctx.dbs.size(); k++)
-        if (loaddb(ctx, k)) status = 2;
+    int status = loadall(ctx);
     std::deque<sourcedisk> disks = expandsources(sources);
     for (sourcedisk &s : disks) {
         int rc = matchsource(ctx, &s, asdisk);

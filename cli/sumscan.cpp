@@ -1,10 +1,13 @@
 // Putting sources in drive A:, matching them to catalogued disks, reading them.
 #include "cli/sumscan.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstring>
 #include <unordered_map>
 
 #include "catalog/maint.h"
+#include "cli/collection.h"
 #include "cli/setup.h"
 #include "cli/writer.h"
 #include "index/label.h"
@@ -110,4 +113,22 @@ void matchrecords(const catalogue &c, int disk, diskjob *job)
         if (f.size == it.size && f.date == it.date && f.time == it.time) it.rec = r->second;
         recs.erase(r);
     }
+}
+
+void sourceflags(CLI::App &app, std::vector<std::string> *sources, std::string *asdisk,
+                 const char *diskhelp)
+{
+    app.add_option("SOURCE", *sources,
+                   "Disk images, devices, archives of images or folders; each is matched to "
+                   "its catalogued disk by its label")
+        ->required();
+    app.add_option("--disk", *asdisk, diskhelp)->type_name("NAME");
+}
+
+int loadall(clictx &ctx)
+{
+    int status = 0;
+    for (size_t k = 0; k < ctx.dbs.size(); k++)
+        if (loaddb(ctx, k)) status = 2;
+    return status;
 }

@@ -10,6 +10,11 @@
 #include "cli/context.h"
 #include "index/sumdisk.h"
 
+namespace CLI
+{
+class App;
+}
+
 struct sourcedisk {
     std::string shown;  // the source as named on the command line (with its member)
     std::string path;   // the host file or folder
@@ -20,6 +25,15 @@ struct sourcedisk {
     diskjob job;
     std::vector<std::pair<uint16_t, uint32_t>> members; // member record, stored CRC-32
 };
+
+// The SOURCE arguments (required) and --disk NAME into *sources and *asdisk;
+// diskhelp is --disk's line in the help.
+void sourceflags(CLI::App &app, std::vector<std::string> *sources, std::string *asdisk,
+                 const char *diskhelp);
+
+// Loads every database named. Returns 2 when any could not be (after its
+// message), else 0.
+int loadall(clictx &ctx);
 
 // The disks the sources stand for: an archive of several images gives each.
 std::deque<sourcedisk> expandsources(const std::vector<std::string> &sources);

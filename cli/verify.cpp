@@ -27,12 +27,8 @@ std::string vformat = "lines";
 void verifyflags(CLI::App &app, clictx &ctx)
 {
     dbflags(app, ctx);
-    app.add_option("SOURCE", sources,
-                   "Disk images, devices, archives of images or folders; each is matched to "
-                   "its catalogued disk by its label")
-        ->required();
-    app.add_option("--disk", asdisk, "The catalogued disk the sources are, instead of their labels")
-        ->type_name("NAME");
+    sourceflags(app, &sources, &asdisk,
+                "The catalogued disk the sources are, instead of their labels");
     app.add_option("--format", vformat, "lines or json (JSON Lines)")
         ->check(CLI::IsMember({"lines", "json"}))
         ->type_name("FORMAT");
@@ -141,9 +137,7 @@ void writejson(FILE *fp, clictx &ctx, const sourcedisk &s, const std::vector<fin
 
 int runverify(clictx &ctx)
 {
-    int status = 0;
-    for (size_t k = 0; k < ctx.dbs.size(); k++)
-        if (loaddb(ctx, k)) status = 2;
+    int status = loadall(ctx);
     std::deque<sourcedisk> disks = expandsources(sources);
     for (sourcedisk &s : disks) {
         int rc = matchsource(ctx, &s, asdisk);
