@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchproc.h"
 #include "catalog/catalog.h"
 #include "console/msgbuf.h"
 #include "console/screen.h"
@@ -26,12 +27,6 @@
 #include "platform/sys/heap.h"
 
 extern char **environ;
-
-inline double msbetween(std::chrono::steady_clock::time_point a,
-                        std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 // Milliseconds of `mdir -/ -a -i IMG ::` for each image in turn, one process
 // each, output thrown away; -1 when one fails.

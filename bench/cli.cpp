@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/benchdir.h"
+#include "bench/benchproc.h"
 #include "bench/benchpty.h"
 #include "catalog/catalog.h"
 #include "catalog/database.h"
@@ -22,15 +23,8 @@
 #include "platform/sys/heap.h"
 #include "platform/term/headless.h"
 
-extern char **environ;
-
 namespace
 {
-
-double msbetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 constexpr unsigned ndbs = 100, nfiles = 16379, ndisks = 50, subsperdisk = 4;
 const char *const exts[] = {"EXE", "COM", "TXT", "DOC", "DAT", "BAS", "C", "H", "ARC", ""};
@@ -117,43 +111,6 @@ bool makedata(const std::string &dir, std::vector<std::string> *files)
         files->push_back(path);
     }
     return true;
-}
-
-// Milliseconds of one process, its standard output thrown away; -1 when it
-// could not run or failed.
-double runms(const std::vector<std::string> &args, const std::string &cwd)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return -1;
-    int st = 0;
-    waitpid(pid, &st, 0);
-    auto t1 = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&fa);
-    if (!WIFEXITED(st) || WEXITSTATUS(st) > 1) return -1;
-    return msbetween(t0, t1);
-}
-
-double readall(const std::vector<std::string> &files)
-{
-    static char buf[1 << 16];
-    auto t0 = std::chrono::steady_clock::now();
-    for (const std::string &f : files) {
-        int fd = open(f.c_str(), O_RDONLY);
-        while (read(fd, buf, sizeof buf) > 0) {
-        }
-        close(fd);
-    }
-    return msbetween(t0, std::chrono::steady_clock::now());
 }
 
 spread repeat(int n, const std::vector<std::string> &args, const std::string &cwd)

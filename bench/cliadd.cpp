@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/benchdir.h"
+#include "bench/benchproc.h"
 #include "bench/benchpty.h"
 #include "catalog/catalog.h"
 #include "config/conffile.h"
@@ -21,17 +22,10 @@
 #include "platform/sys/heap.h"
 #include "platform/term/headless.h"
 
-extern char **environ;
-
 namespace
 {
 
 constexpr int nimages = 100;
-
-double msbetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 // One image of a kind with n files spread over the root, \SRC and \SRC\OLD.
 bool mkimage(const std::string &path, const char *label, int kb, int n)
@@ -60,42 +54,6 @@ bool mkimage(const std::string &path, const char *label, int kb, int n)
     return ok;
 }
 
-// Milliseconds of one process, its output thrown away; -1 when it failed.
-double runms(const std::vector<std::string> &args, const std::string &cwd)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    int st = 0;
-    if (rc == 0) waitpid(pid, &st, 0);
-    auto t1 = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0 || !WIFEXITED(st) || WEXITSTATUS(st) != 0) return -1;
-    return msbetween(t0, t1);
-}
-
-double readall(const std::vector<std::string> &files)
-{
-    static char buf[1 << 16];
-    auto t0 = std::chrono::steady_clock::now();
-    for (const std::string &f : files) {
-        int fd = open(f.c_str(), O_RDONLY);
-        while (read(fd, buf, sizeof buf) > 0) {
-        }
-        close(fd);
-    }
-    return msbetween(t0, std::chrono::steady_clock::now());
-}
-
 // The default settings with room for the largest database, as ZORVELIN.CNF.
 bool settings(const std::string &dir)
 {
@@ -115,7 +73,7 @@ double addonce(const std::string &dir, const std::vector<std::string> &images)
     unlink((dir + "/NEW.DIR").c_str());
     std::vector<std::string> args = {ZORV_CLI, "add", "-q", "-c", "ZORVELIN.CNF", "-d", "NEW.DIR"};
     args.insert(args.end(), images.begin(), images.end());
-    return runms(args, dir);
+    return runms(args, dir, 0);
 }
 
 // One `mdir -/ -a` process per image.
@@ -123,7 +81,7 @@ double mdironce(const std::string &dir, const std::vector<std::string> &images)
 {
     double total = 0;
     for (const std::string &img : images) {
-        double t = runms({"mdir", "-/", "-a", "-i", img, "::"}, dir);
+        double t = runms({"mdir", "-/", "-a", "-i", img, "::"}, dir, 0);
         if (t < 0) return -1;
         total += t;
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/benchdir.h"
+#include "bench/benchproc.h"
 #include "bench/benchdisk.h"
 #include "bench/benchpty.h"
 #include "catalog/database.h"
@@ -63,45 +64,6 @@ bool catalogued(const std::string &wd)
     bool ok = fp && writedb(fp) == 0;
     if (fp) fclose(fp);
     return ok;
-}
-
-// Milliseconds of one process, its output thrown away; -1 when it could not
-// run or exited with a status above 1.
-double runms(const std::vector<std::string> &args, const std::string &cwd)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return -1;
-    int st = 0;
-    waitpid(pid, &st, 0);
-    auto t1 = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&fa);
-    if (!WIFEXITED(st) || WEXITSTATUS(st) > 1) return -1;
-    return msbetween(t0, t1);
-}
-
-// The floor: every image's bytes read once in this process.
-double readall(const std::vector<std::string> &files)
-{
-    static char buf[1 << 16];
-    auto t0 = std::chrono::steady_clock::now();
-    for (const std::string &f : files) {
-        int fd = open(f.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        while (read(fd, buf, sizeof buf) > 0) {
-        }
-        close(fd);
-    }
-    return msbetween(t0, std::chrono::steady_clock::now());
 }
 
 } // namespace
