@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -145,6 +146,24 @@ inline std::vector<hlkey> addkeys(int disks, int runs)
         keys.push_back({'x', hl_atread});
     }
     return keys;
+}
+
+// wd/SUB/D<i>.EXT, the i-th image of a benchmark's folder SUB.
+inline std::string imgname(const std::string &wd, const char *sub, int i, const char *ext)
+{
+    char name[64];
+    snprintf(name, sizeof name, "/%s/D%03d.%s", sub, i, ext);
+    return wd + name;
+}
+
+// mdir -/ -a started directly on each of the n raw images wd/raw/D<i>.img,
+// output thrown away.
+inline double mdirall(const std::string &wd, int n)
+{
+    std::vector<std::string> imgs;
+    for (int i = 0; i < n; i++)
+        imgs.push_back(imgname(wd, "raw", i, "img"));
+    return mdirrun(imgs);
 }
 
 // Keeps this process, and what it starts, on the processor it runs on for

@@ -25,13 +25,6 @@ constexpr int reps = 5;
 constexpr unsigned recsperdisk = 62; // two ID records, 50 + 10 files
 const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
 
-std::string imgname(const std::string &wd, const char *sub, int i, const char *ext)
-{
-    char name[64];
-    snprintf(name, sizeof name, "/%s/D%03d.%s", sub, i, ext);
-    return wd + name;
-}
-
 // 10 1.44 MB disks nearly full (50 root files, 10 in a subdirectory), each
 // under its own label, raw and recorded as SCP (3 revolutions, 60 ns of
 // jitter, a drive 1 % fast) and HFE.
@@ -58,23 +51,12 @@ bool makeimages(const std::string &wd)
     return true;
 }
 
-std::vector<hlkey> script()
-{
-    std::vector<hlkey> keys = {{' ', hl_atread}};
-    for (int i = 1; i < nimages; i++) {
-        keys.push_back({0x6100, hl_atread});
-        keys.push_back({' ', hl_atread});
-    }
-    keys.push_back({'x', hl_atread});
-    return keys;
-}
-
 // One add-disks run over the changer of a folder, from reading the drive
 // map to the last record: milliseconds, or -1 when not every disk was read.
 double addall(const std::string &folder)
 {
     setenv("ZORVDRIVES", ("A=" + folder + "/*").c_str(), 1);
-    pc_initheadless(script());
+    pc_initheadless(addkeys(nimages, 1));
     catrelease();
     if (catalloc(16000, 600, 300) != 0) return -1;
     auto t0 = clk::now();
@@ -82,14 +64,6 @@ double addall(const std::string &folder)
     diskadd(0, 0);
     auto t1 = clk::now();
     return cat.nv == nimages && cat.nf == nimages * recsperdisk ? msbetween(t0, t1) : -1;
-}
-
-double mdirall(const std::string &wd)
-{
-    std::vector<std::string> imgs;
-    for (int i = 0; i < nimages; i++)
-        imgs.push_back(imgname(wd, "raw", i, "img"));
-    return mdirrun(imgs);
 }
 
 // Every byte of the folder's images with pread, 1 MB at a time.
@@ -124,7 +98,8 @@ int main()
     std::vector<double> scp, hfe, raw, anchor, fscp, fhfe;
     for (int r = 0; r < reps; r++) {
         double a = addall(wd + "/scp"), b = addall(wd + "/hfe"), c = addall(wd + "/raw");
-        double d = mdirall(wd), e = floorall(wd, "scp", "scp"), f = floorall(wd, "hfe", "hfe");
+        double d = mdirall(wd, nimages), e = floorall(wd, "scp", "scp"),
+               f = floorall(wd, "hfe", "hfe");
         if (a < 0 || b < 0 || c < 0 || d < 0 || e < 0 || f < 0) {
             fprintf(stderr,
                     "bench_flux: a run failed (scp %.1f, hfe %.1f, raw %.1f, mdir %.1f, "

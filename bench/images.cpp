@@ -35,13 +35,6 @@ constexpr int reps = 5;
 constexpr unsigned recsperdisk = 52; // two ID records, 40 + 10 files
 const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
 
-std::string imgname(const std::string &wd, const char *sub, int i, const char *ext)
-{
-    char name[64];
-    snprintf(name, sizeof name, "/%s/D%03d.%s", sub, i, ext);
-    return wd + name;
-}
-
 // 100 360K disks of 40 root files and 10 in a subdirectory, each under its
 // own label (52 records: two ID records, 50 files), as raw images and converted by dsktrans into
 // ImageDisk.
@@ -66,25 +59,12 @@ bool makeimages(const std::string &wd)
     return true;
 }
 
-// SPACE for the first disk, then Ctrl-F4 and SPACE for each next one, and a
-// key that ends the command.
-std::vector<hlkey> script()
-{
-    std::vector<hlkey> keys = {{' ', hl_atread}};
-    for (int i = 1; i < nimages; i++) {
-        keys.push_back({0x6100, hl_atread});
-        keys.push_back({' ', hl_atread});
-    }
-    keys.push_back({'x', hl_atread});
-    return keys;
-}
-
 // One add-disks run over the changer of a folder: milliseconds, or -1 when
 // not every disk was read.
 double addall(const std::string &folder)
 {
     setenv("ZORVDRIVES", ("A=" + folder + "/*").c_str(), 1);
-    pc_initheadless(script());
+    pc_initheadless(addkeys(nimages, 1));
     drivemap_reset();
     catrelease();
     if (catalloc(16000, 600, 300) != 0) return -1;
@@ -92,15 +72,6 @@ double addall(const std::string &folder)
     diskadd(0, 0);
     auto t1 = clk::now();
     return cat.nv == nimages && cat.nf == nimages * recsperdisk ? msbetween(t0, t1) : -1;
-}
-
-// mdir -/ -a started directly on each raw image, output thrown away.
-double mdirall(const std::string &wd)
-{
-    std::vector<std::string> imgs;
-    for (int i = 0; i < nimages; i++)
-        imgs.push_back(imgname(wd, "raw", i, "img"));
-    return mdirrun(imgs);
 }
 
 // The ImageDisk images decoded by the library in this process.
@@ -146,7 +117,8 @@ int main()
     std::vector<double> raw, imd, anchor, flr, lib;
     dskimg_prepare();
     for (int r = 0; r < reps; r++) {
-        double a = addall(wd + "/raw"), b = addall(wd + "/imd"), c = mdirall(wd), d = floorall(wd);
+        double a = addall(wd + "/raw"), b = addall(wd + "/imd"), c = mdirall(wd, nimages),
+               d = floorall(wd);
         if (a < 0 || b < 0 || c < 0 || d < 0) {
             fprintf(stderr,
                     "bench_images: a run failed (raw %.1f, imd %.1f, mdir %.1f, "
