@@ -1,6 +1,8 @@
-// Helpers of the drive tests: mapping drives for one test and walking a
-// drive with find first/next.
+// Helpers of the drive tests: mapping drives for one test, walking a drive
+// with find first/next and comparing two drives' trees.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -60,4 +62,28 @@ inline void walk(const std::string &dir, int attr, std::vector<dirlisting> &out,
     for (auto &e : here)
         if ((e.attr & fa_dir) && e.name != "." && e.name != ".." && depth < 64)
             walk(dir + e.name + "\\", attr, out, depth + 1);
+}
+
+// Two drives' trees (like "A:\\"), entry for entry, every kind of entry
+// listed; the first must have at least mindirs directories.
+inline void sametree(const std::string &a, const std::string &b, size_t mindirs = 1)
+{
+    constexpr int everything = fa_dir | fa_hidden | fa_system | fa_label;
+    std::vector<dirlisting> ta, tb;
+    walk(a, everything, ta);
+    walk(b, everything, tb);
+    ASSERT_EQ(ta.size(), tb.size());
+    ASSERT_GE(ta.size(), mindirs);
+    for (size_t i = 0; i < ta.size(); i++) {
+        SCOPED_TRACE(ta[i].path);
+        ASSERT_EQ(ta[i].entries.size(), tb[i].entries.size());
+        for (size_t k = 0; k < ta[i].entries.size(); k++) {
+            const found &x = ta[i].entries[k], &y = tb[i].entries[k];
+            EXPECT_EQ(x.name, y.name);
+            EXPECT_EQ(x.attr, y.attr);
+            EXPECT_EQ(x.time, y.time);
+            EXPECT_EQ(x.date, y.date);
+            EXPECT_EQ(x.size, y.size);
+        }
+    }
 }

@@ -30,27 +30,6 @@ std::string floppy(const std::string &dir, const std::string &name, const std::s
     return ok ? img : "";
 }
 
-// Two drives' trees, entry for entry.
-void sametree(const std::string &a, const std::string &b)
-{
-    std::vector<dirlisting> ta, tb;
-    walk(a, everything, ta);
-    walk(b, everything, tb);
-    ASSERT_EQ(ta.size(), tb.size());
-    for (size_t i = 0; i < ta.size(); i++) {
-        SCOPED_TRACE(ta[i].path);
-        ASSERT_EQ(ta[i].entries.size(), tb[i].entries.size());
-        for (size_t k = 0; k < ta[i].entries.size(); k++) {
-            const found &x = ta[i].entries[k], &y = tb[i].entries[k];
-            EXPECT_EQ(x.name, y.name);
-            EXPECT_EQ(x.attr, y.attr);
-            EXPECT_EQ(x.time, y.time);
-            EXPECT_EQ(x.date, y.date);
-            EXPECT_EQ(x.size, y.size);
-        }
-    }
-}
-
 std::string readall(const std::string &dosname)
 {
     int err = 0;

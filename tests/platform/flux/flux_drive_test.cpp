@@ -18,27 +18,6 @@ namespace
 
 constexpr int everything = fa_dir | fa_hidden | fa_system | fa_label;
 
-void sametree(const std::string &a, const std::string &b)
-{
-    std::vector<dirlisting> ta, tb;
-    walk(a, everything, ta);
-    walk(b, everything, tb);
-    ASSERT_EQ(ta.size(), tb.size());
-    ASSERT_GT(ta.size(), 2u);
-    for (size_t i = 0; i < ta.size(); i++) {
-        SCOPED_TRACE(ta[i].path);
-        ASSERT_EQ(ta[i].entries.size(), tb[i].entries.size());
-        for (size_t k = 0; k < ta[i].entries.size(); k++) {
-            const found &x = ta[i].entries[k], &y = tb[i].entries[k];
-            EXPECT_EQ(x.name, y.name);
-            EXPECT_EQ(x.attr, y.attr);
-            EXPECT_EQ(x.time, y.time);
-            EXPECT_EQ(x.date, y.date);
-            EXPECT_EQ(x.size, y.size);
-        }
-    }
-}
-
 // A file's bytes through the DOS services, and whether the stream failed.
 struct content {
     std::string bytes;
@@ -99,7 +78,7 @@ TEST(fluxdrive, each_form_reads_like_its_raw_image_by_path_in_changers_and_packe
             char sec[1024];
             ASSERT_EQ(dos_absread(1, 0, sec), 0);
             EXPECT_NE(sandbox_pid(), 0); // decoded in the decoder process
-            sametree("A:\\", "B:\\");
+            sametree("A:\\", "B:\\", 3);
             dosfree fa = dos_getfree(1), fb = dos_getfree(2);
             EXPECT_EQ(fa.ax, fb.ax);
             EXPECT_EQ(fa.bx, fb.bx);
@@ -161,7 +140,7 @@ TEST(fluxdrive, a_sector_no_revolution_gives_is_a_crc_error_for_its_file_alone)
         ASSERT_EQ(dos_absread(0, lba + 1, want), 0);
         ASSERT_EQ(dos_absread(1, lba + 1, sec), 0);
         EXPECT_EQ(memcmp(sec, want, 512), 0);
-        sametree("A:\\", "B:\\");
+        sametree("A:\\", "B:\\", 3);
         content bad = readall("B:\\LAST.TXT");
         EXPECT_TRUE(bad.failed);
         EXPECT_LT(bad.bytes.size(), 5000u);
