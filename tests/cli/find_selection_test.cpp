@@ -12,16 +12,7 @@
 namespace
 {
 
-// The configured exceptions: *.BAK and PKX.*.
-void exceptions()
-{
-    auto *a = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
-    auto *b = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
-    strcpy(a->name, "*"), strcpy(a->ext, "BAK");
-    strcpy(b->name, "PKX"), strcpy(b->ext, "*");
-    a->next = b;
-    cfg.exceptions = a;
-}
+using selfix::exceptions;
 
 struct findcase {
     const char *what;

@@ -4,6 +4,7 @@
 // forked child on the headless console with its result handed back.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "report/sort.h"
 #include "catalog/catalog.h"
 #include "config/config.h"
+#include "platform/sys/heap.h"
 #include "tests/console/keyfix.h"
 #include "tests/index/catbuild.h"
 #include "tests/support/dosstamp.h"
@@ -24,6 +26,17 @@ namespace selfix
 {
 
 using support::dosdate;
+
+// The configured exceptions: *.BAK and PKX.*.
+inline void exceptions()
+{
+    auto *a = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
+    auto *b = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
+    strcpy(a->name, "*"), strcpy(a->ext, "BAK");
+    strcpy(b->name, "PKX"), strcpy(b->ext, "*");
+    a->next = b;
+    cfg.exceptions = a;
+}
 
 // Indices: 0 <WORK>, 1 COMMAND.COM, 2 README.DOC, 3 NOTES.BAK, 4 DATA1,
 // 5 <\UTIL>, 6 TOOLS.ARC, 7 ARCE.COM and 8 PKX.EXE (members of 6), 9 <WORKS>,

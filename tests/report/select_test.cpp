@@ -9,6 +9,7 @@
 #include "tests/report/select_fix.h"
 #include "platform/sys/heap.h"
 
+using selfix::exceptions;
 using selfix::run;
 
 namespace
@@ -23,17 +24,6 @@ const char *const nofiles = "COMMAND.COM README.DOC NOTES.BAK DATA1 TOOLS.ARC AR
 void skipids()
 {
     sel.skipid = 1;
-}
-
-// The configured exceptions: *.BAK and PKX.*.
-void exceptions()
-{
-    auto *a = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
-    auto *b = static_cast<specnode *>(zcalloc(1, sizeof(specnode)));
-    strcpy(a->name, "*"), strcpy(a->ext, "BAK");
-    strcpy(b->name, "PKX"), strcpy(b->ext, "*");
-    a->next = b;
-    cfg.exceptions = a;
 }
 
 struct selcase {
