@@ -9,36 +9,11 @@
 
 #include "tests/fixtures/fluxenc.h"
 #include "tests/index/addfix.h"
+#include "tests/index/diskrecs.h"
 #include "tests/support/files.h"
 
 namespace
 {
-
-struct diskrecs {
-    catbuild::snapshot::vol vol;
-    std::vector<std::tuple<std::string, std::string, std::string, uint32_t, uint16_t, uint16_t>>
-        files; // directory, name, extension, size, date, time
-};
-
-std::vector<diskrecs> bydisk(const catbuild::snapshot &s)
-{
-    std::vector<diskrecs> out;
-    std::vector<uint16_t> ids;
-    for (auto &f : s.files) {
-        size_t k = 0;
-        while (k < ids.size() && ids[k] != (f.disk & ~arcmember))
-            k++;
-        if (k == ids.size()) {
-            ids.push_back(uint16_t(f.disk & ~arcmember));
-            out.push_back({s.disks.at(k), {}});
-        }
-        std::string dir = (f.disk & arcmember)       ? "(member)"
-                          : f.sub < s.subdirs.size() ? s.subdirs[f.sub].second
-                                                     : "?";
-        out[k].files.emplace_back(dir, f.name, f.ext, f.size, f.date, f.time);
-    }
-    return out;
-}
 
 // A floppy made with mformat and mcopy, with folders, a file over many
 // tracks and a stored .ARC archive of two members.

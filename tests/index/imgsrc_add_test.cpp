@@ -8,36 +8,7 @@
 
 #include "tests/fixtures/packed.h"
 #include "tests/index/addfix.h"
-
-namespace
-{
-
-// One disk's records with its subdirectories by path: comparable across disks.
-struct diskrecs {
-    catbuild::snapshot::vol vol;
-    std::vector<std::tuple<std::string, std::string, std::string, uint32_t, uint16_t, uint16_t>>
-        files; // directory, name, extension, size, date, time
-};
-
-std::vector<diskrecs> bydisk(const catbuild::snapshot &s)
-{
-    std::vector<diskrecs> out;
-    std::vector<uint16_t> ids;
-    for (auto &f : s.files) {
-        size_t k = 0;
-        while (k < ids.size() && ids[k] != f.disk)
-            k++;
-        if (k == ids.size()) {
-            ids.push_back(f.disk);
-            out.push_back({s.disks.at(k), {}});
-        }
-        std::string dir = f.sub < s.subdirs.size() ? s.subdirs[f.sub].second : "?";
-        out[k].files.emplace_back(dir, f.name, f.ext, f.size, f.date, f.time);
-    }
-    return out;
-}
-
-} // namespace
+#include "tests/index/diskrecs.h"
 
 TEST_F(diskadd_t, every_converted_image_catalogues_like_its_raw_original)
 {
