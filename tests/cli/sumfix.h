@@ -24,6 +24,19 @@ namespace sumfix
 
 using json = nlohmann::json;
 
+// n bytes that differ from file to file (by seed; salt keeps one test's
+// series apart from another's) and from place to place.
+inline std::string bytes(size_t n, unsigned seed, uint32_t salt)
+{
+    std::string s(n, '\0');
+    uint32_t x = seed * 2654435761u + salt;
+    for (size_t i = 0; i < n; i++) {
+        x = x * 1103515245u + 12345u;
+        s[i] = static_cast<char>(x >> 16);
+    }
+    return s;
+}
+
 // zorv sees no drive of the user's and no settings file.
 inline void quietenv()
 {

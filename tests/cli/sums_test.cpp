@@ -13,13 +13,7 @@ namespace
 // Bytes that differ from file to file and from place to place.
 std::string bytes(size_t n, unsigned seed)
 {
-    std::string s(n, '\0');
-    uint32_t x = seed * 2654435761u + 1;
-    for (size_t i = 0; i < n; i++) {
-        x = x * 1103515245u + 12345u;
-        s[i] = static_cast<char>(x >> 16);
-    }
-    return s;
+    return sumfix::bytes(n, seed, 1);
 }
 
 // A disk with a plain file, a zero-byte file, a file in a subdirectory and a

@@ -10,13 +10,7 @@ namespace
 
 std::string bytes(size_t n, unsigned seed)
 {
-    std::string s(n, '\0');
-    uint32_t x = seed * 2654435761u + 7;
-    for (size_t i = 0; i < n; i++) {
-        x = x * 1103515245u + 12345u;
-        s[i] = static_cast<char>(x >> 16);
-    }
-    return s;
+    return sumfix::bytes(n, seed, 7);
 }
 
 struct disk {
