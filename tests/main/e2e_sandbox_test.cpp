@@ -19,14 +19,7 @@
 namespace
 {
 
-std::string statusline(pid_t pid, const std::string &name)
-{
-    std::string s = support::readfile("/proc/" + std::to_string(pid) + "/status");
-    size_t at = s.find("\n" + name + ":");
-    if (at == std::string::npos) return "";
-    size_t from = s.find_first_not_of(" \t", at + name.size() + 2);
-    return s.substr(from, s.find('\n', from) - from);
-}
+using support::statusline;
 
 // The children of pid, from /proc.
 std::vector<pid_t> childrenof(pid_t pid)

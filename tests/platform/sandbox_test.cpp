@@ -226,15 +226,7 @@ std::vector<std::string> fdsof(pid_t pid)
     return out;
 }
 
-// One "Name:\tvalue" line of /proc/PID/status.
-std::string statusline(pid_t pid, const std::string &name)
-{
-    std::string s = support::readfile("/proc/" + std::to_string(pid) + "/status");
-    size_t at = s.find("\n" + name + ":");
-    if (at == std::string::npos) return "";
-    size_t from = s.find_first_not_of(" \t", at + name.size() + 2);
-    return s.substr(from, s.find('\n', from) - from);
-}
+using support::statusline;
 
 bool alive(pid_t pid)
 {

@@ -48,4 +48,13 @@ std::set<std::string> filenames(const std::string &dir)
     return names;
 }
 
+std::string statusline(pid_t pid, const std::string &name)
+{
+    std::string s = readfile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = s.find("\n" + name + ":");
+    if (at == std::string::npos) return "";
+    size_t from = s.find_first_not_of(" \t", at + name.size() + 2);
+    return s.substr(from, s.find('\n', from) - from);
+}
+
 } // namespace support

@@ -1,9 +1,11 @@
 // Host files for tests: a file's bytes read whole, written whole, looked for;
-// the rest of an open stream; the names in a folder.
+// the rest of an open stream; the names in a folder; a line of a process's
+// status.
 #pragma once
 #include <cstdio>
 #include <set>
 #include <string>
+#include <sys/types.h>
 
 namespace support
 {
@@ -17,5 +19,7 @@ bool fileexists(const std::string &path);
 std::string readstream(FILE *fp);
 // The names of the entries of a host folder.
 std::set<std::string> filenames(const std::string &dir);
+// The value of one "Name:\tvalue" line of /proc/PID/status, "" when none.
+std::string statusline(pid_t pid, const std::string &name);
 
 } // namespace support
