@@ -39,30 +39,8 @@ std::string bigimage(const std::string &dir)
     return fx::run(cmd) == 0 ? img : "";
 }
 
-// The pid of the program running in dir, or "".
-std::string programin(const std::string &dir)
-{
-    std::string found;
-    DIR *d = opendir("/proc");
-    if (!d) return found;
-    char real[4096];
-    std::string want = realpath(dir.c_str(), real) ? real : dir;
-    while (dirent *e = readdir(d)) {
-        std::string pid = e->d_name;
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        char buf[4096];
-        ssize_t n = readlink(("/proc/" + pid + "/cwd").c_str(), buf, sizeof buf - 1);
-        if (n > 0 && std::string(buf, size_t(n)) == want &&
-            support::readfile("/proc/" + pid + "/comm") == "zorvelin\n")
-            found = pid;
-    }
-    closedir(d);
-    return found;
-}
-
-// The processes whose working folder is dir and whose command line is
-// `sleep 1000` (the harness's own wrapper waits there with another sleep).
-std::vector<std::string> sleepersin(const std::string &dir)
+// The processes whose working folder is dir, by pid.
+std::vector<std::string> pidsin(const std::string &dir)
 {
     std::vector<std::string> found;
     DIR *d = opendir("/proc");
@@ -74,14 +52,31 @@ std::vector<std::string> sleepersin(const std::string &dir)
         if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
         char buf[4096];
         ssize_t n = readlink(("/proc/" + pid + "/cwd").c_str(), buf, sizeof buf - 1);
-        if (n <= 0 || std::string(buf, size_t(n)) != want) continue;
-        std::string cmdline = support::readfile("/proc/" + pid + "/cmdline");
-        if (cmdline == std::string("sleep\0"
-                                   "1000\0",
-                                   11))
-            found.push_back(pid);
+        if (n > 0 && std::string(buf, size_t(n)) == want) found.push_back(pid);
     }
     closedir(d);
+    return found;
+}
+
+// The pid of the program running in dir, or "".
+std::string programin(const std::string &dir)
+{
+    std::string found;
+    for (const std::string &pid : pidsin(dir))
+        if (support::readfile("/proc/" + pid + "/comm") == "zorvelin\n") found = pid;
+    return found;
+}
+
+// The processes whose working folder is dir and whose command line is
+// `sleep 1000` (the harness's own wrapper waits there with another sleep).
+std::vector<std::string> sleepersin(const std::string &dir)
+{
+    std::vector<std::string> found;
+    for (const std::string &pid : pidsin(dir))
+        if (support::readfile("/proc/" + pid + "/cmdline") == std::string("sleep\0"
+                                                                          "1000\0",
+                                                                          11))
+            found.push_back(pid);
     return found;
 }
 
