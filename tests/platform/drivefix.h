@@ -1,10 +1,11 @@
 // Helpers of the drive tests: mapping drives for one test, walking a drive
-// with find first/next and comparing two drives' trees.
+// with find first/next, comparing two drives' trees and changing a label.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,4 +87,18 @@ inline void sametree(const std::string &a, const std::string &b, size_t mindirs 
             EXPECT_EQ(x.size, y.size);
         }
     }
+}
+
+// Renames (or, with create, creates) the label of drive (1-based) to
+// CHANGED by an extended FCB: the DOS result.
+inline int relabel(int drive, bool create = false)
+{
+    uint8_t fcb[44] = {};
+    fcb[0] = 0xFF;
+    fcb[6] = fa_label;
+    fcb[7] = uint8_t(drive);
+    memset(fcb + 8, '?', 11);
+    memcpy(fcb + 24, "CHANGED    ", 11);
+    if (create) memcpy(fcb + 8, "CHANGED    ", 11);
+    return create ? dos_fcbcreate(fcb) : dos_fcbrename(fcb);
 }

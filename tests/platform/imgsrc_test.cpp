@@ -153,19 +153,6 @@ TEST(imgsrc, damaged_images_are_bad_media_and_nothing_more)
     }
 }
 
-// Renames or creates the label of drive (1-based): the DOS result.
-int relabel(int drive, bool create)
-{
-    uint8_t fcb[44] = {};
-    fcb[0] = 0xFF;
-    fcb[6] = fa_label;
-    fcb[7] = uint8_t(drive);
-    memset(fcb + 8, '?', 11);
-    memcpy(fcb + 24, "CHANGED    ", 11);
-    if (create) memcpy(fcb + 8, "CHANGED    ", 11);
-    return create ? dos_fcbcreate(fcb) : dos_fcbrename(fcb);
-}
-
 TEST(imgsrc, labels_are_refused_and_the_file_stays_byte_for_byte)
 {
     std::string dir = scratchdir("imgsrc-label");

@@ -269,17 +269,6 @@ TEST(fluxdrive, damaged_stream_sets_are_bad_media)
     EXPECT_EQ(dos_absread(0, 0, sec), 0);
 }
 
-int relabel(int drive)
-{
-    uint8_t fcb[44] = {};
-    fcb[0] = 0xFF;
-    fcb[6] = fa_label;
-    fcb[7] = uint8_t(drive);
-    memset(fcb + 8, '?', 11);
-    memcpy(fcb + 24, "CHANGED    ", 11);
-    return dos_fcbrename(fcb);
-}
-
 TEST(fluxdrive, labels_are_refused_and_the_image_stays_byte_for_byte)
 {
     std::string dir = scratchdir("flux-label");
