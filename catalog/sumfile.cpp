@@ -207,8 +207,7 @@ std::string filekey(const catalogue &c, uint16_t idx)
     std::string k;
     const char *disk = d < c.nv ? c.disktab[d].name : "";
     char padded[12];
-    memset(padded, ' ', 11);
-    memcpy(padded, disk, strnlen(disk, 11));
+    padname(padded, disk);
     escapeto(k, padded, 11);
     std::string dir = dirof(c, f, 0);
     field(k, dir);

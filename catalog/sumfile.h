@@ -23,6 +23,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,14 @@ std::string sumfilename(const std::string &db);
 
 // The identity of file record idx as one text (the F line's first seven fields).
 std::string filekey(const catalogue &c, uint16_t idx);
+
+// A disk name as the entries hold it: blank-padded to 11 characters.
+inline void padname(char out[12], const char *name)
+{
+    memset(out, ' ', 11);
+    out[11] = '\0';
+    memcpy(out, name, strnlen(name, 11));
+}
 
 // Does the entry stand for this disk record?
 bool diskmatches(const disksum &s, const diskrec &d);

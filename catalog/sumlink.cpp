@@ -7,9 +7,7 @@
 bool diskmatches(const disksum &s, const diskrec &d)
 {
     char padded[12];
-    memset(padded, ' ', 11);
-    padded[11] = '\0';
-    memcpy(padded, d.name, strnlen(d.name, 11));
+    padname(padded, d.name);
     return memcmp(s.name, padded, 11) == 0 && s.total == d.total && s.free == d.free &&
            s.files == d.files && s.subdirs == d.subdirs && s.indexed == d.indexed;
 }
@@ -86,8 +84,7 @@ disksum diskentry(const catalogue &c, uint16_t disk)
 {
     const diskrec &d = c.disktab[disk];
     disksum s;
-    memset(s.name, ' ', 11);
-    memcpy(s.name, d.name, strnlen(d.name, 11));
+    padname(s.name, d.name);
     s.total = d.total;
     s.free = d.free;
     s.files = d.files;
