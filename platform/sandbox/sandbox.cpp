@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/drives/drvsrc.h"
+#include "platform/drives/secplan.h"
 #include "platform/sandbox/sbchild.h"
 #include "platform/sandbox/sbopen.h"
 #include "platform/sandbox/sbproto.h"
@@ -145,10 +146,30 @@ bool knownerror(int rc)
 bool sound(const sbreply &r, uint32_t kind)
 {
     if (r.rc != 0) return knownerror(r.rc) && r.nbytes == 0 && r.nbad == 0;
-    if (kind == sbreq_testhold) return r.nbytes == 0 && r.nbad == 0;
+    if (kind == sbreq_testhold) return r.nbytes == 0 && r.nbad == 0 && r.planned == 0;
     bool pow2 = r.secsize >= 128 && r.secsize <= 8192 && (r.secsize & (r.secsize - 1)) == 0;
+    if (r.planned)
+        return r.planned == 1 && kind == sbreq_decode && pow2 && r.nbytes > 0 && r.nbad == 0 &&
+               r.nbytes % sizeof(secsource) == 0 &&
+               r.nbytes / sizeof(secsource) <= sandbox_maxbytes / r.secsize;
     return pow2 && r.nbytes > 0 && r.nbytes <= sandbox_maxbytes && r.nbytes % r.secsize == 0 &&
            (r.nbad == 0 || r.nbad == r.nbytes / r.secsize);
+}
+
+// A planned answer's disk, laid out here from the image on fd: 0, or 0207h
+// when the plan does not fit the image (the decoder is ended then: it said
+// something unsound, or the file changed under it).
+int planned(const sbreply &r, int fd, clk::time_point deadline, memdisk *out)
+{
+    secplan p;
+    p.secsize = r.secsize;
+    p.secs.resize(size_t(r.nbytes / sizeof(secsource)));
+    memdisk d;
+    int rc = recvall(p.secs.data(), size_t(r.nbytes), deadline) ? secplan_applyfd(p, fd, &d)
+                                                                : abserr_badmedia;
+    if (rc != 0 || r.retiring) reap();
+    if (rc == 0 && out) *out = std::move(d);
+    return rc;
 }
 
 int exchange(const sbrequest &rq, int fd, memdisk *out);
@@ -174,6 +195,7 @@ int exchange(const sbrequest &rq, int fd, memdisk *out)
         reap();
         return abserr_badmedia;
     }
+    if (r.planned) return planned(r, fd, deadline, out);
     memdisk d;
     d.secsize = r.secsize;
     d.bytes.resize(size_t(r.nbytes));

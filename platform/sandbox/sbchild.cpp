@@ -103,14 +103,20 @@ bool placeimage(int fd)
     return true;
 }
 
-int decodeall(memdisk *out)
+// The first decoder to claim the image: its sectors in *out, or its plan
+// in *plan (*planned then).
+int decodeall(memdisk *out, secplan *plan, bool *planned)
 {
     for (size_t i = 0; i < sb_ndecoders; i++) {
+        const sbdecoder &dec = sb_decoders[i];
         *out = memdisk{};
+        *plan = secplan{};
         lseek(sb_imagefd, 0, SEEK_SET);
-        int rc = sb_decoders[i].read(sb_imagefd, out);
-        if (rc != sb_decoders[i].notmine) return rc;
+        *planned = dec.plan != nullptr;
+        int rc = dec.plan ? dec.plan(sb_imagefd, plan) : dec.read(sb_imagefd, out);
+        if (rc != dec.notmine) return rc;
     }
+    *planned = false;
     return sandbox_notmine;
 }
 
@@ -125,12 +131,14 @@ bool retiring()
 bool serve(const sbrequest &rq, int fd)
 {
     memdisk d;
+    secplan plan;
+    bool planned = false;
     sbreply r{};
     r.rc = abserr_badmedia;
     bool placed = placeimage(fd);
     if (!placed && rq.kind != sbreq_testhold) close(sb_imagefd);
     if (rq.kind == sbreq_decode && placed) {
-        r.rc = decodeall(&d);
+        r.rc = decodeall(&d, &plan, &planned);
     } else if (rq.kind == sbreq_testhold && placed) {
         r.rc = 0;
     } else if (rq.kind == sbreq_testopen) {
@@ -146,7 +154,11 @@ bool serve(const sbrequest &rq, int fd)
             spins = spins + 1;
     }
     if (rq.kind != sbreq_testhold) close(sb_imagefd);
-    if (r.rc == 0 && rq.kind != sbreq_testhold) {
+    if (r.rc == 0 && planned) {
+        r.planned = 1;
+        r.secsize = plan.secsize;
+        r.nbytes = plan.secs.size() * sizeof(secsource);
+    } else if (r.rc == 0 && rq.kind != sbreq_testhold) {
         r.secsize = d.secsize;
         r.nbytes = d.bytes.size();
         r.nbad = d.bad.size();
@@ -154,8 +166,8 @@ bool serve(const sbrequest &rq, int fd)
     // Bytes no decoder could make a disk of may have left the heap
     // corrupt without a fault: the next image gets a new process.
     r.retiring = retiring() || (rq.kind == sbreq_decode && r.rc != 0);
-    bool ok =
-        sendall(&r, sizeof r) && sendall(d.bytes.data(), r.nbytes) && sendall(d.bad.data(), r.nbad);
+    const void *body = r.planned ? static_cast<const void *>(plan.secs.data()) : d.bytes.data();
+    bool ok = sendall(&r, sizeof r) && sendall(body, r.nbytes) && sendall(d.bad.data(), r.nbad);
     return ok && !r.retiring;
 }
 

@@ -27,14 +27,16 @@ struct sbrequest {
     char path[252]; // testopen only, NUL-terminated
 };
 
-// The answer, ahead of nbytes of sectors and nbad bytes of marks.
+// The answer, ahead of nbytes of sectors and nbad bytes of marks; or, when
+// planned, ahead of nbytes of secsource records (nbad 0): where each sector
+// of the disk lies in the image the request lent.
 struct sbreply {
     int32_t rc;
     uint32_t secsize;
     uint64_t nbytes;
     uint64_t nbad;
     uint32_t retiring; // the decoder ends after this answer
-    uint32_t pad;
+    uint32_t planned;
 };
 
 // Sends the n bytes at p in one message on sock, with fd passed along when
