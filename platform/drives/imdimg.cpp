@@ -5,7 +5,6 @@
 #include "platform/drives/imdimg.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,14 +182,7 @@ int imdimg_planfd(int fd, secplan *out)
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || pread(fd, magic, 4, 0) != 4 ||
         memcmp(magic, "IMD ", 4) != 0)
         return imdimg_notmine;
-    if (uint64_t(st.st_size) > imdimg_maxfile) return abserr_badmedia;
-    std::vector<uint8_t> b(size_t(st.st_size));
-    size_t got = 0;
-    while (got < b.size()) {
-        ssize_t r = pread(fd, b.data() + got, b.size() - got, off_t(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += size_t(r);
-    }
-    return got == b.size() ? imdimg_plan(b.data(), got, out) : abserr_badmedia;
+    std::vector<uint8_t> b;
+    if (!secplan_readfile(fd, imdimg_maxfile, &b)) return abserr_badmedia;
+    return imdimg_plan(b.data(), b.size(), out);
 }

@@ -67,17 +67,25 @@ int secplan_apply(const secplan &p, const uint8_t *b, size_t n, memdisk *out)
     return 0;
 }
 
-int secplan_applyfd(const secplan &p, int fd, memdisk *out)
+bool secplan_readfile(int fd, uint64_t limit, std::vector<uint8_t> *b)
 {
     struct stat st;
-    if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > secplan_maxfile) return abserr_badmedia;
-    std::vector<uint8_t> b(size_t(st.st_size));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit) return false;
+    b->resize(size_t(st.st_size));
     size_t got = 0;
-    while (got < b.size()) {
-        ssize_t r = pread(fd, b.data() + got, b.size() - got, off_t(got));
+    while (got < b->size()) {
+        ssize_t r = pread(fd, b->data() + got, b->size() - got, off_t(got));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         got += size_t(r);
     }
-    return secplan_apply(p, b.data(), got, out);
+    b->resize(got);
+    return true;
+}
+
+int secplan_applyfd(const secplan &p, int fd, memdisk *out)
+{
+    std::vector<uint8_t> b;
+    if (!secplan_readfile(fd, secplan_maxfile, &b)) return abserr_badmedia;
+    return secplan_apply(p, b.data(), b.size(), out);
 }

@@ -39,6 +39,10 @@ int secplan_apply(const secplan &p, const uint8_t *b, size_t n, memdisk *out);
 // The largest image file a plan is laid out from.
 constexpr uint64_t secplan_maxfile = 64u << 20;
 
-// The same from the image file on fd, read whole (it may be no larger
-// than secplan_maxfile).
+// Reads the whole image file on fd into *b when it is no larger than
+// limit bytes: false when it is larger or cannot be read.
+bool secplan_readfile(int fd, uint64_t limit, std::vector<uint8_t> *b);
+
+// The same as secplan_apply from the image file on fd, read whole (it may
+// be no larger than secplan_maxfile).
 int secplan_applyfd(const secplan &p, int fd, memdisk *out);

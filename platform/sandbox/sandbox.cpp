@@ -156,17 +156,25 @@ bool sound(const sbreply &r, uint32_t kind)
            (r.nbad == 0 || r.nbad == r.nbytes / r.secsize);
 }
 
-// A planned answer's disk, laid out here from the image on fd: 0, or 0207h
-// when the plan does not fit the image (the decoder is ended then: it said
-// something unsound, or the file changed under it).
-int planned(const sbreply &r, int fd, clk::time_point deadline, memdisk *out)
+// The largest image read here while the decoder works on it, for a
+// planned answer (a larger one is read if the answer is planned).
+constexpr uint64_t readahead = 16u << 20;
+
+// A planned answer's disk, laid out here from the image on fd (or its
+// bytes read ahead, *image when there are some): 0, or 0207h when the plan
+// does not fit the image (the decoder is ended then: it said something
+// unsound, or the file changed under it).
+int planned(const sbreply &r, int fd, const std::vector<uint8_t> *image, clk::time_point deadline,
+            memdisk *out)
 {
     secplan p;
     p.secsize = r.secsize;
     p.secs.resize(size_t(r.nbytes / sizeof(secsource)));
     memdisk d;
-    int rc = recvall(p.secs.data(), size_t(r.nbytes), deadline) ? secplan_applyfd(p, fd, &d)
-                                                                : abserr_badmedia;
+    int rc = abserr_badmedia;
+    if (recvall(p.secs.data(), size_t(r.nbytes), deadline))
+        rc =
+            image ? secplan_apply(p, image->data(), image->size(), &d) : secplan_applyfd(p, fd, &d);
     if (rc != 0 || r.retiring) reap();
     if (rc == 0 && out) *out = std::move(d);
     return rc;
@@ -191,11 +199,17 @@ int exchange(const sbrequest &rq, int fd, memdisk *out)
     auto deadline = clk::now() + std::chrono::milliseconds(sandbox_timeoutms);
     sbreply r{};
     sb.lent.image = rq.kind == sbreq_decode || rq.kind == sbreq_testopen ? fd : -1;
-    if (!sendreq(rq, fd) || !recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
+    if (!sendreq(rq, fd)) {
         reap();
         return abserr_badmedia;
     }
-    if (r.planned) return planned(r, fd, deadline, out);
+    std::vector<uint8_t> image;
+    bool ahead = rq.kind == sbreq_decode && secplan_readfile(fd, readahead, &image);
+    if (!recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
+        reap();
+        return abserr_badmedia;
+    }
+    if (r.planned) return planned(r, fd, ahead ? &image : nullptr, deadline, out);
     memdisk d;
     d.secsize = r.secsize;
     d.bytes.resize(size_t(r.nbytes));

@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/drives/drvsrc.h"
@@ -36,15 +37,21 @@ constexpr rlim_t spareas = 3 * sandbox_maxbytes + (64u << 20);
 // The sealed name of the image descriptor, once the page holding it is mapped.
 const char *sealedname = nullptr;
 
-bool sendall(const void *p, size_t n)
+// The n pieces in as few writes as the socket takes: an answer that fits
+// comes in one, and the program is woken once for it.
+bool sendparts(iovec *v, int n)
 {
-    auto *b = static_cast<const uint8_t *>(p);
     while (n > 0) {
-        ssize_t w = write(sb_sockfd, b, n);
+        ssize_t w = writev(sb_sockfd, v, n);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return false;
-        b += w;
-        n -= size_t(w);
+        size_t left = size_t(w);
+        for (; n > 0 && left >= v->iov_len; v++, n--)
+            left -= v->iov_len;
+        if (n > 0) {
+            v->iov_base = static_cast<uint8_t *>(v->iov_base) + left;
+            v->iov_len -= left;
+        }
     }
     return true;
 }
@@ -166,9 +173,9 @@ bool serve(const sbrequest &rq, int fd)
     // Bytes no decoder could make a disk of may have left the heap
     // corrupt without a fault: the next image gets a new process.
     r.retiring = retiring() || (rq.kind == sbreq_decode && r.rc != 0);
-    const void *body = r.planned ? static_cast<const void *>(plan.secs.data()) : d.bytes.data();
-    bool ok = sendall(&r, sizeof r) && sendall(body, r.nbytes) && sendall(d.bad.data(), r.nbad);
-    return ok && !r.retiring;
+    void *body = r.planned ? static_cast<void *>(plan.secs.data()) : d.bytes.data();
+    iovec parts[3] = {{&r, sizeof r}, {body, size_t(r.nbytes)}, {d.bad.data(), size_t(r.nbad)}};
+    return sendparts(parts, 3) && !r.retiring;
 }
 
 // The page below every mapping the filter allows, holding the one name
