@@ -149,8 +149,8 @@ bool sound(const sbreply &r, uint32_t kind)
     if (kind == sbreq_testhold) return r.nbytes == 0 && r.nbad == 0 && r.planned == 0;
     bool pow2 = r.secsize >= 128 && r.secsize <= 8192 && (r.secsize & (r.secsize - 1)) == 0;
     if (r.planned)
-        return r.planned == 1 && kind == sbreq_decode && pow2 && r.nbytes > 0 && r.nbad == 0 &&
-               r.nbytes % sizeof(secsource) == 0 &&
+        return r.planned == 1 && (kind == sbreq_decode || kind == sbreq_testplan) && pow2 &&
+               r.nbytes > 0 && r.nbad == 0 && r.nbytes % sizeof(secsource) == 0 &&
                r.nbytes / sizeof(secsource) <= sandbox_maxbytes / r.secsize;
     return pow2 && r.nbytes > 0 && r.nbytes <= sandbox_maxbytes && r.nbytes % r.secsize == 0 &&
            (r.nbad == 0 || r.nbad == r.nbytes / r.secsize);
@@ -204,7 +204,8 @@ int exchange(const sbrequest &rq, int fd, memdisk *out)
         return abserr_badmedia;
     }
     std::vector<uint8_t> image;
-    bool ahead = rq.kind == sbreq_decode && secplan_readfile(fd, readahead, &image);
+    bool ahead = (rq.kind == sbreq_decode || rq.kind == sbreq_testplan) &&
+                 secplan_readfile(fd, readahead, &image);
     if (!recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
         reap();
         return abserr_badmedia;
@@ -262,6 +263,12 @@ int sandbox_testopen(const char *path, int fd, std::string *got)
     int rc = simple(sbreq_testopen, fd, path, &d);
     got->assign(d.bytes.begin(), d.bytes.end());
     return rc;
+}
+
+int sandbox_testplan(int fd)
+{
+    memdisk d;
+    return simple(sbreq_testplan, fd, "", &d);
 }
 
 int sandbox_testspin()

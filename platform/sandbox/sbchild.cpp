@@ -146,6 +146,10 @@ bool serve(const sbrequest &rq, int fd)
     if (!placed && rq.kind != sbreq_testhold) close(sb_imagefd);
     if (rq.kind == sbreq_decode && placed) {
         r.rc = decodeall(&d, &plan, &planned);
+    } else if (rq.kind == sbreq_testplan && placed) {
+        planned = true;
+        plan.secs = {{0, secsrc_copy, {}}, {0xFFFFFF00u, secsrc_copy, {}}};
+        r.rc = 0;
     } else if (rq.kind == sbreq_testhold && placed) {
         r.rc = 0;
     } else if (rq.kind == sbreq_testopen) {

@@ -19,6 +19,7 @@ enum sbkind : uint32_t {
     sbreq_testhold = 2, // keep the image until the next request, answer 0
     sbreq_testopen = 3, // open the path given by name, answer its first 128 bytes
     sbreq_testspin = 4, // never answer
+    sbreq_testplan = 5, // answer a plan of the image whose last sector lies past its end
 };
 
 // One request; decode and hold come with one descriptor, testopen may.

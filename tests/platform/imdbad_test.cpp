@@ -1,12 +1,15 @@
 // Damaged ImageDisk files are bad media, lose nothing and leave the next
 // image of a changer readable; a disk's plan is checked against its file.
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/dos/dosdisk.h"
 #include "platform/drives/drvsrc.h"
 #include "platform/drives/imdimg.h"
 #include "platform/drives/secplan.h"
+#include "platform/sandbox/sandbox.h"
 #include "tests/fixtures/images.h"
 #include "tests/fixtures/imdwrite.h"
 #include "tests/harness/session.h"
@@ -96,6 +99,33 @@ TEST(imdbad, damaged_files_are_bad_media_and_the_next_image_reads)
         check(c.name, c.bytes);
     check("a stray bit in a head byte", stray);
     check("sector count beyond the file", claims);
+}
+
+TEST(imdbad, the_decoder_plans_the_disk_and_one_whose_plan_leaves_the_file_is_ended)
+{
+    std::string dir = scratchdir("imd-plan");
+    std::string raw = fx::mkimage(dir, "disk.img", "360K");
+    ASSERT_FALSE(raw.empty());
+    ASSERT_TRUE(fx::label(raw, "PLANNED"));
+    std::string imd = dir + "/disk.imd";
+    ASSERT_TRUE(support::writefile(imd, fx::imdbytes(fx::imdtracks(raw, 9, 2))));
+    // The drive's first read starts the decoder: the image is parsed there.
+    sandbox_end();
+    mapdrives("A=" + imd);
+    char sec[1024];
+    ASSERT_EQ(dos_absread(0, 0, sec), 0);
+    pid_t first = sandbox_pid();
+    EXPECT_NE(first, 0);
+    int fd = open(imd.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(sandbox_testplan(fd), abserr_badmedia);
+    EXPECT_EQ(sandbox_pid(), 0);
+    memdisk d;
+    ASSERT_EQ(sandbox_decode(fd, &d), 0);
+    EXPECT_NE(sandbox_pid(), first);
+    EXPECT_TRUE(d.bad.empty());
+    EXPECT_TRUE(std::string(d.bytes.begin(), d.bytes.end()) == support::readfile(raw));
+    close(fd);
 }
 
 TEST(imdbad, a_plan_that_does_not_fit_its_file_is_bad_media)
