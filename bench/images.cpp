@@ -33,7 +33,7 @@ namespace
 
 using clk = std::chrono::steady_clock;
 constexpr int nimages = 100;
-constexpr int reps = 5;
+constexpr int reps = 15;
 constexpr unsigned recsperdisk = 52; // two ID records, 40 + 10 files
 const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
 
