@@ -182,7 +182,7 @@ int imdimg_planfd(int fd, secplan *out)
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || pread(fd, magic, 4, 0) != 4 ||
         memcmp(magic, "IMD ", 4) != 0)
         return imdimg_notmine;
-    std::vector<uint8_t> b;
+    filebytes b;
     if (!secplan_readfile(fd, imdimg_maxfile, &b)) return abserr_badmedia;
     return imdimg_plan(b.data(), b.size(), out);
 }

@@ -67,7 +67,7 @@ int secplan_apply(const secplan &p, const uint8_t *b, size_t n, memdisk *out)
     return 0;
 }
 
-bool secplan_readfile(int fd, uint64_t limit, std::vector<uint8_t> *b)
+bool secplan_readfile(int fd, uint64_t limit, filebytes *b)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit) return false;
@@ -85,7 +85,7 @@ bool secplan_readfile(int fd, uint64_t limit, std::vector<uint8_t> *b)
 
 int secplan_applyfd(const secplan &p, int fd, memdisk *out)
 {
-    std::vector<uint8_t> b;
+    filebytes b;
     if (!secplan_readfile(fd, secplan_maxfile, &b)) return abserr_badmedia;
     return secplan_apply(p, b.data(), b.size(), out);
 }

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/drives/memdisk.h"
@@ -36,12 +39,28 @@ constexpr uint64_t secplan_maxbytes = 64u << 20;
 // over the limit) or no sector of it reads.
 int secplan_apply(const secplan &p, const uint8_t *b, size_t n, memdisk *out);
 
+// An image file's bytes as read: left uninitialised until the read fills
+// them, as a whole image is read for each disk.
+template <class T> struct noinit : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = noinit<U>;
+    };
+    noinit() = default;
+    template <class U> noinit(const noinit<U> &) {}
+    template <class U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
+    template <class U, class... A> void construct(U *p, A &&...a)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<A>(a)...);
+    }
+};
+using filebytes = std::vector<uint8_t, noinit<uint8_t>>;
+
 // The largest image file a plan is laid out from.
 constexpr uint64_t secplan_maxfile = 64u << 20;
 
 // Reads the whole image file on fd into *b when it is no larger than
 // limit bytes: false when it is larger or cannot be read.
-bool secplan_readfile(int fd, uint64_t limit, std::vector<uint8_t> *b);
+bool secplan_readfile(int fd, uint64_t limit, filebytes *b);
 
 // The same as secplan_apply from the image file on fd, read whole (it may
 // be no larger than secplan_maxfile).

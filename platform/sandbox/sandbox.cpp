@@ -164,7 +164,7 @@ constexpr uint64_t readahead = 16u << 20;
 // bytes read ahead, *image when there are some): 0, or 0207h when the plan
 // does not fit the image (the decoder is ended then: it said something
 // unsound, or the file changed under it).
-int planned(const sbreply &r, int fd, const std::vector<uint8_t> *image, clk::time_point deadline,
+int planned(const sbreply &r, int fd, const filebytes *image, clk::time_point deadline,
             memdisk *out)
 {
     secplan p;
@@ -203,7 +203,7 @@ int exchange(const sbrequest &rq, int fd, memdisk *out)
         reap();
         return abserr_badmedia;
     }
-    std::vector<uint8_t> image;
+    filebytes image;
     bool ahead = (rq.kind == sbreq_decode || rq.kind == sbreq_testplan) &&
                  secplan_readfile(fd, readahead, &image);
     if (!recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
