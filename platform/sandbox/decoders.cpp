@@ -5,8 +5,10 @@
 #include "platform/drives/dskimg.h"
 #include "platform/drives/flux/flux.h"
 
+// The flux readers go first: they know their images by a magic in a few
+// bytes, where the preservation formats' library reads an image whole.
 const sbdecoder sb_decoders[] = {
-    {"preservation formats", dskimg_decode, dskimg_notmine, dskimg_prepare},
     {"flux images", flux_read, flux_notmine, nullptr},
+    {"preservation formats", dskimg_decode, dskimg_notmine, dskimg_prepare},
 };
 const size_t sb_ndecoders = sizeof sb_decoders / sizeof sb_decoders[0];

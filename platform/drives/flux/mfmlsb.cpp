@@ -1,0 +1,115 @@
+// IBM MFM sectors from bit cells stored least significant bit first (HFE
+// images): no cell is walked alone. The syncs are found from one byte in
+// four, each mark is decoded at its own bit offset 64 cells at a time.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/drives/flux/fluxint.h"
+#include "platform/drives/flux/mfmscan.h"
+
+namespace
+{
+
+// Three A1h syncs (4489h each) with the first cell in bit 0.
+constexpr uint64_t syncs = 0x912291229122;
+
+// Per byte value: bit o is set when the byte is the 8 cells from place o
+// of a sync's 16 (so it may lie whole inside three syncs).
+constexpr std::array<uint16_t, 256> syncbytes = [] {
+    std::array<uint16_t, 256> t{};
+    for (unsigned o = 0; o < 16; o++)
+        t[(0x91229122u >> o) & 0xFF] |= uint16_t(1u << o);
+    return t;
+}();
+
+// The odd bits of w (bit 2k + 1 goes to bit k): the data cells of 64
+// cells, the first cell in bit 0, as four data bytes in memory order.
+inline __attribute__((always_inline)) uint32_t oddbits(uint64_t w)
+{
+    uint64_t x = w >> 1 & 0x5555555555555555;
+    x = (x | x >> 1) & 0x3333333333333333;
+    x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0F;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FF;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFF;
+    uint32_t v = uint32_t(x | x >> 16);
+    // Each byte's first data cell is its top bit.
+    v = (v >> 1 & 0x55555555) | (v & 0x55555555) << 1;
+    v = (v >> 2 & 0x33333333) | (v & 0x33333333) << 2;
+    return (v >> 4 & 0x0F0F0F0F) | (v & 0x0F0F0F0F) << 4;
+}
+
+struct lsbcells {
+    const uint8_t *p;
+    size_t n;
+
+    // The 64 cells from cell i on, cell i in bit 0.
+    uint64_t cells64(size_t i) const
+    {
+        uint64_t lo, hi;
+        memcpy(&lo, p + i / 8, 8);
+        unsigned k = unsigned(i % 8);
+        if (k == 0) return le(lo);
+        memcpy(&hi, p + i / 8 + 8, 8);
+        return le(lo) >> k | le(hi) << (64 - k);
+    }
+    static uint64_t le(uint64_t v)
+    {
+        if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) return __builtin_bswap64(v);
+        return v;
+    }
+
+    uint8_t byte(size_t i) const { return uint8_t(oddbits(cells64(i) & 0xFFFF)); }
+
+    // k bytes from cell i on: every 64 cells from two loads at the
+    // mark's bit offset (the high one's shift is split in two so that an
+    // offset of 0 shifts it out whole).
+    void bytes(size_t i, uint8_t *out, size_t k) const
+    {
+        const uint8_t *q = p + i / 8;
+        unsigned sh = unsigned(i % 8);
+        size_t j = mfm_widebytes(q, sh, out, k);
+        q += 2 * j;
+        for (; j + 4 <= k; j += 4, q += 8) {
+            uint64_t lo, hi;
+            memcpy(&lo, q, 8);
+            memcpy(&hi, q + 8, 8);
+            uint32_t v = oddbits(le(lo) >> sh | (le(hi) << 1) << (63 - sh));
+            uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+            memcpy(out + j, b, 4);
+        }
+        for (; j < k; j++)
+            out[j] = byte(i + 16 * j);
+    }
+
+    // Three syncs span at least five whole bytes, so one byte in four is
+    // looked at; one that can lie inside them names the places they may
+    // start at, and those are checked. The first such place wins.
+    size_t findsync(size_t from) const
+    {
+        for (size_t b = from / 8; 8 * b + 8 <= n; b += 4) {
+            uint16_t m = syncbytes[p[b]];
+            size_t best = mfm_nosync;
+            for (; m; m &= uint16_t(m - 1)) {
+                unsigned o = unsigned(__builtin_ctz(m));
+                // The byte is the cells o, o + 16 or o + 32 of the syncs.
+                for (unsigned q = o; q + 8 <= 48; q += 16) {
+                    if (8 * b < q) break;
+                    size_t s = 8 * b - q;
+                    if (s >= from && s + 48 <= n && s < best &&
+                        (cells64(s) & 0xFFFFFFFFFFFF) == syncs)
+                        best = s;
+                }
+            }
+            if (best != mfm_nosync) return best;
+        }
+        return mfm_nosync;
+    }
+};
+
+} // namespace
+
+void mfm_scanlsb(const uint8_t *cells, size_t n, sectorstore *store, trackids *ids)
+{
+    mfm_scanwith(lsbcells{cells, n}, store, ids);
+}
