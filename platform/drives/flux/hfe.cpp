@@ -36,8 +36,10 @@ int scantrack(const fluxin &in, const hfetrack &k, unsigned sides, std::vector<u
     size_t len = k.len / 2;
     side.resize(len + pad);
     for (unsigned h = 0; h < sides; h++) {
-        for (size_t i = 0; i < len; i += 256)
-            memcpy(&side[i], &raw[i * 2 + h * 256], std::min<size_t>(256, len - i));
+        size_t i = 0;
+        for (; i + 256 <= len; i += 256) // whole halves: a copy of known size
+            memcpy(&side[i], &raw[i * 2 + h * 256], 256);
+        memcpy(&side[i], &raw[i * 2 + h * 256], len - i);
         memset(&side[len], 0, pad);
         trackids ids;
         mfm_scanlsb(side.data(), len * 8, st, &ids);

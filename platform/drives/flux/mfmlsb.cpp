@@ -1,6 +1,6 @@
 // IBM MFM sectors from bit cells stored least significant bit first (HFE
 // images): no cell is walked alone. The syncs are found from one byte in
-// four, each mark is decoded at its own bit offset 64 cells at a time.
+// five, each mark is decoded at its own bit offset 64 cells at a time.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -82,12 +82,12 @@ struct lsbcells {
             out[j] = byte(i + 16 * j);
     }
 
-    // Three syncs span at least five whole bytes, so one byte in four is
+    // Three syncs span at least five whole bytes, so one byte in five is
     // looked at; one that can lie inside them names the places they may
     // start at, and those are checked. The first such place wins.
     size_t findsync(size_t from) const
     {
-        for (size_t b = from / 8; 8 * b + 8 <= n; b += 4) {
+        for (size_t b = from / 8; 8 * b + 8 <= n; b += 5) {
             uint16_t m = syncbytes[p[b]];
             size_t best = mfm_nosync;
             for (; m; m &= uint16_t(m - 1)) {
