@@ -1,7 +1,12 @@
-// The CRC-16-CCITT of the address marks and the data, sixteen bytes at
-// a time through sixteen tables (each one byte further from the end).
+// The CRC-16-CCITT of the address marks and the data: sixteen bytes at a
+// time through sixteen tables (each one byte further from the end), or,
+// where the processor multiplies without carries, the data folded sixteen
+// bytes at a time into 128 bits that the tables then finish.
 #include <array>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/drives/flux/fluxint.h"
 
@@ -25,9 +30,7 @@ constexpr crctables tables = [] {
     return t;
 }();
 
-} // namespace
-
-uint16_t mfm_crc16(uint16_t crc, const uint8_t *p, size_t n)
+uint16_t tablecrc(uint16_t crc, const uint8_t *p, size_t n)
 {
     const auto &t = tables;
     size_t i = 0;
@@ -41,4 +44,54 @@ uint16_t mfm_crc16(uint16_t crc, const uint8_t *p, size_t n)
     for (; i < n; i++)
         crc = uint16_t(crc << 8 ^ t[0][(crc >> 8 ^ p[i]) & 0xFF]);
     return crc;
+}
+
+#if defined(__x86_64__)
+
+// x^k modulo the polynomial (x^16 + x^12 + x^5 + 1).
+constexpr uint64_t xpow(unsigned k)
+{
+    uint32_t r = 1;
+    for (unsigned i = 0; i < k; i++)
+        r = r & 0x8000 ? (r << 1 ^ 0x11021) & 0xFFFF : r << 1;
+    return r;
+}
+
+// The bytes as one 128-bit number, the first byte highest (and back).
+__attribute__((target("ssse3"))) __m128i swapped(__m128i v)
+{
+    return _mm_shuffle_epi8(v, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+// At least 16 bytes: a, the bytes so far as a polynomial, stays congruent
+// to them as each 16 more come: a * x^128 + b, with a's two halves
+// multiplied by x^192 and x^128 (modulo the polynomial, 16 bits each).
+__attribute__((target("pclmul,ssse3"))) uint16_t foldcrc(uint16_t crc, const uint8_t *p, size_t n)
+{
+    const __m128i k = _mm_set_epi64x(int64_t(xpow(192)), int64_t(xpow(128)));
+    // The starting register counts as the first two bytes' top bits.
+    __m128i a = swapped(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    a = _mm_xor_si128(a, _mm_set_epi64x(int64_t(uint64_t(crc) << 48), 0));
+    size_t i = 16;
+    for (; i + 16 <= n; i += 16) {
+        __m128i b = swapped(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+        a = _mm_xor_si128(
+            _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00)), b);
+    }
+    uint8_t head[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(head), swapped(a));
+    return tablecrc(tablecrc(0, head, 16), p + i, n - i);
+}
+
+#endif
+
+} // namespace
+
+uint16_t mfm_crc16(uint16_t crc, const uint8_t *p, size_t n)
+{
+#if defined(__x86_64__)
+    static const bool clmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+    if (clmul && n >= 64) return foldcrc(crc, p, n);
+#endif
+    return tablecrc(crc, p, n);
 }

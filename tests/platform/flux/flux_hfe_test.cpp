@@ -24,10 +24,15 @@ uint16_t crcbybits(uint16_t crc, const std::vector<uint8_t> &p)
     return crc;
 }
 
-TEST(hfecrc, the_table_crc_is_the_bitwise_one_at_every_length)
+TEST(hfecrc, the_fast_crc_is_the_bitwise_one_at_every_length)
 {
     std::mt19937 rng(7);
-    for (size_t n = 0; n <= 70; n++) {
+    // Every length to past the folding's start, then around its strides
+    // and the marks' own lengths.
+    std::vector<size_t> lens = {127, 128, 129, 130, 515, 1027};
+    for (size_t n = 0; n <= 80; n++)
+        lens.push_back(n);
+    for (size_t n : lens) {
         std::vector<uint8_t> p(n);
         for (auto &b : p)
             b = uint8_t(rng());
