@@ -39,25 +39,28 @@ inline __attribute__((always_inline)) uint32_t oddbits(uint64_t w)
     return (v >> 4 & 0x0F0F0F0F) | (v & 0x0F0F0F0F) << 4;
 }
 
+uint64_t le(uint64_t v)
+{
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) return __builtin_bswap64(v);
+    return v;
+}
+
+// The 64 cells from cell i on, cell i in bit 0.
+uint64_t cells64(const uint8_t *p, size_t i)
+{
+    uint64_t lo, hi;
+    memcpy(&lo, p + i / 8, 8);
+    unsigned k = unsigned(i % 8);
+    if (k == 0) return le(lo);
+    memcpy(&hi, p + i / 8 + 8, 8);
+    return le(lo) >> k | le(hi) << (64 - k);
+}
+
 struct lsbcells {
     const uint8_t *p;
     size_t n;
 
-    // The 64 cells from cell i on, cell i in bit 0.
-    uint64_t cells64(size_t i) const
-    {
-        uint64_t lo, hi;
-        memcpy(&lo, p + i / 8, 8);
-        unsigned k = unsigned(i % 8);
-        if (k == 0) return le(lo);
-        memcpy(&hi, p + i / 8 + 8, 8);
-        return le(lo) >> k | le(hi) << (64 - k);
-    }
-    static uint64_t le(uint64_t v)
-    {
-        if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) return __builtin_bswap64(v);
-        return v;
-    }
+    uint64_t cells64(size_t i) const { return ::cells64(p, i); }
 
     uint8_t byte(size_t i) const { return uint8_t(oddbits(cells64(i) & 0xFFFF)); }
 
@@ -87,7 +90,10 @@ struct lsbcells {
     // start at, and those are checked. The first such place wins.
     size_t findsync(size_t from) const
     {
-        for (size_t b = from / 8; 8 * b + 8 <= n; b += 5) {
+        size_t b = from / 8;
+        size_t at = mfm_widesync(p, b, n / 8, &b, mfm_synccheck{p, n, from});
+        if (at != mfm_nosync) return at;
+        for (; 8 * b + 8 <= n; b += 5) {
             uint16_t m = syncbytes[p[b]];
             size_t best = mfm_nosync;
             for (; m; m &= uint16_t(m - 1)) {
@@ -108,6 +114,16 @@ struct lsbcells {
 };
 
 } // namespace
+
+size_t mfm_synccheck::first(size_t b) const
+{
+    for (size_t t = 8; t-- > 0;) {
+        if (8 * b < t) continue;
+        size_t s = 8 * b - t;
+        if (s >= from && s + 48 <= n && (cells64(p, s) & 0xFFFFFFFFFFFF) == syncs) return s;
+    }
+    return mfm_nosync;
+}
 
 void mfm_scanlsb(const uint8_t *cells, size_t n, sectorstore *store, trackids *ids)
 {

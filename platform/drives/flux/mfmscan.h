@@ -19,6 +19,21 @@ constexpr size_t mfm_idreach = 16 * 80;
 // the processor can: how many of the k it made (0 to k).
 size_t mfm_widebytes(const uint8_t *q, unsigned sh, uint8_t *out, size_t k);
 
+// Least-significant-bit-first cells, p[0] to p[n / 8 - 1] and 16 zero
+// bytes: first(b) is the first cell at or after from of three syncs whose
+// first whole byte of cells is p[b] (mfm_nosync when none is).
+struct mfm_synccheck {
+    const uint8_t *p;
+    size_t n, from;
+    size_t first(size_t b) const;
+};
+
+// The first three syncs with a first whole byte at or after p[b], from a
+// look at 32 bytes at a time where the processor can, to *stop (the byte
+// from which no syncs were looked for; b itself when it cannot).
+size_t mfm_widesync(const uint8_t *p, size_t b, size_t nbytes, size_t *stop,
+                    const mfm_synccheck &check);
+
 // The last ID address mark met, waiting for its data.
 struct mfm_pendingid {
     bool valid = false;

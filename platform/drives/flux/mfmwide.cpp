@@ -1,6 +1,8 @@
-// The data bytes of least-significant-bit-first cells 16 at a time with
-// the processor's 256-bit byte shuffles, where it has them: each byte of
-// cells gives its four data cells as a nibble through two table look-ups.
+// Least-significant-bit-first cells with the processor's 256-bit byte
+// shuffles, where it has them: the data bytes 16 at a time (each byte of
+// cells gives its four data cells as a nibble through two table look-ups),
+// and the places where syncs may start, 32 bytes of cells at a time.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,7 +42,80 @@ __attribute__((target("avx2"))) size_t wide(const uint8_t *q, unsigned sh, uint8
     return j;
 }
 
+// The byte values that may lie whole inside three syncs, as two tables of
+// the shuffles: per low nibble, the classes of high nibble it goes with;
+// per high nibble, its class (one bit: the values have at most 8).
+struct syncset {
+    std::array<uint8_t, 16> lo{}, hi{};
+};
+// The distinct high nibbles of those values.
+constexpr int syncnibbles()
+{
+    uint32_t seen = 0;
+    for (unsigned o = 0; o < 16; o++)
+        seen |= 1u << ((0x91229122u >> (o + 4)) & 15);
+    return __builtin_popcount(seen);
+}
+static_assert(syncnibbles() <= 8);
+
+constexpr syncset syncclasses = [] {
+    syncset t{};
+    std::array<int, 16> cls{};
+    cls.fill(-1);
+    int next = 0;
+    for (unsigned o = 0; o < 16; o++) {
+        unsigned v = (0x91229122u >> o) & 0xFF;
+        if (cls[v >> 4] < 0) cls[v >> 4] = next++;
+        t.hi[v >> 4] = uint8_t(1u << cls[v >> 4]);
+        t.lo[v & 15] = uint8_t(t.lo[v & 15] | 1u << cls[v >> 4]);
+    }
+    return t;
+}();
+
+// Per byte of the 32 from q: is it one of those values (bit j for q[j])?
+__attribute__((target("avx2"))) uint32_t members(const uint8_t *q, __m256i lo, __m256i hi)
+{
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    __m256i a = _mm256_shuffle_epi8(lo, _mm256_and_si256(v, low));
+    __m256i b = _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(v, 4), low));
+    __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(a, b), _mm256_setzero_si256());
+    return ~uint32_t(_mm256_movemask_epi8(none));
+}
+
+__attribute__((target("avx2"))) size_t widesync(const uint8_t *p, size_t b, size_t nbytes,
+                                                size_t *stop, const mfm_synccheck &check)
+{
+    const __m256i lo = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(syncclasses.lo.data())));
+    const __m256i hi = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(syncclasses.hi.data())));
+    uint64_t next = b + 64 <= nbytes ? members(p + b, lo, hi) : 0;
+    for (; b + 64 <= nbytes; b += 32) {
+        uint64_t m = next;
+        next = members(p + b + 32, lo, hi);
+        m |= next << 32;
+        // Five whole bytes in a row, as every three syncs have.
+        uint64_t runs = m & m >> 1 & m >> 2 & m >> 3 & m >> 4 & 0xFFFFFFFF;
+        for (; runs; runs &= runs - 1) {
+            size_t first = b + size_t(__builtin_ctzll(runs));
+            size_t at = check.first(first);
+            if (at != mfm_nosync) return at;
+        }
+    }
+    *stop = b;
+    return mfm_nosync;
+}
+
 } // namespace
+
+size_t mfm_widesync(const uint8_t *p, size_t b, size_t nbytes, size_t *stop,
+                    const mfm_synccheck &check)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    *stop = b;
+    return avx2 ? widesync(p, b, nbytes, stop, check) : mfm_nosync;
+}
 
 size_t mfm_widebytes(const uint8_t *q, unsigned sh, uint8_t *out, size_t k)
 {
@@ -49,6 +124,12 @@ size_t mfm_widebytes(const uint8_t *q, unsigned sh, uint8_t *out, size_t k)
 }
 
 #else
+
+size_t mfm_widesync(const uint8_t *, size_t b, size_t, size_t *stop, const mfm_synccheck &)
+{
+    *stop = b;
+    return mfm_nosync;
+}
 
 size_t mfm_widebytes(const uint8_t *, unsigned, uint8_t *, size_t)
 {
