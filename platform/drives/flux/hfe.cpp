@@ -22,17 +22,39 @@ struct hfetrack {
 // The zero bytes the scan may read past a side's last cell.
 constexpr size_t pad = 16;
 
+// The file's bytes read ahead, so that one read serves the tracks that
+// follow one another in it.
+struct hfewindow {
+    static constexpr size_t ahead = 256u << 10;
+    std::vector<uint8_t> buf;
+    uint64_t at = 0;
+    size_t n = 0; // buf holds the file's [at, at + n), zeros past its end
+
+    // The len bytes at off (off within the file), or null when they
+    // cannot be read.
+    const uint8_t *get(const fluxin &in, uint64_t off, size_t len)
+    {
+        if (off >= at && off - at <= n && len <= n - (off - at)) return buf.data() + (off - at);
+        size_t want = std::max(len, ahead);
+        size_t have = size_t(std::min<uint64_t>(want, in.size - off));
+        buf.resize(want);
+        n = 0;
+        if (!in.read(off, buf.data(), have)) return nullptr;
+        memset(buf.data() + have, 0, want - have);
+        at = off;
+        n = std::max(have, len);
+        return buf.data();
+    }
+};
+
 // Scans both sides of track k: 0, or 0207h when the file cannot give it.
-int scantrack(const fluxin &in, const hfetrack &k, unsigned sides, std::vector<uint8_t> &raw,
+int scantrack(const fluxin &in, const hfetrack &k, unsigned sides, hfewindow &win,
               std::vector<uint8_t> &side, sectorstore *st)
 {
     // The track's blocks whole: the second side's half of the last one lies
     // past the length (the file may end before it does).
-    size_t blocks = (size_t(k.len) + 511) / 512 * 512;
-    size_t have = size_t(std::min<uint64_t>(blocks, in.size - k.at));
-    raw.resize(blocks);
-    if (!in.read(k.at, raw.data(), have)) return abserr_badmedia;
-    memset(raw.data() + have, 0, blocks - have);
+    const uint8_t *raw = win.get(in, k.at, (size_t(k.len) + 511) / 512 * 512);
+    if (!raw) return abserr_badmedia;
     size_t len = k.len / 2;
     side.resize(len + pad);
     for (unsigned h = 0; h < sides; h++) {
@@ -66,10 +88,11 @@ int hfe_read(const fluxin &in, memdisk *out)
     }
     // One revolution per track: every sector is taken from it.
     sectorstore st;
-    std::vector<uint8_t> raw, side;
+    hfewindow win;
+    std::vector<uint8_t> side;
     for (const hfetrack &k : trk) {
         if (k.len == 0) continue;
-        int rc = scantrack(in, k, sides, raw, side, &st);
+        int rc = scantrack(in, k, sides, win, side, &st);
         if (rc != 0) return rc;
     }
     return flux_assembled(st, out);

@@ -1,6 +1,6 @@
 // The CRC-16-CCITT of the address marks and the data: sixteen bytes at a
 // time through sixteen tables (each one byte further from the end), or,
-// where the processor multiplies without carries, the data folded sixteen
+// where the processor multiplies without carries, the data folded 64
 // bytes at a time into 128 bits that the tables then finish.
 #include <array>
 #include <cstring>
@@ -63,21 +63,40 @@ __attribute__((target("ssse3"))) __m128i swapped(__m128i v)
     return _mm_shuffle_epi8(v, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
 }
 
-// At least 16 bytes: a, the bytes so far as a polynomial, stays congruent
-// to them as each 16 more come: a * x^128 + b, with a's two halves
-// multiplied by x^192 and x^128 (modulo the polynomial, 16 bits each).
+__attribute__((target("pclmul,ssse3"))) __m128i block(const uint8_t *p)
+{
+    return swapped(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+// a * x^d modulo the polynomial, near enough (congruent, in 128 bits):
+// its halves multiplied by k = (x^(d + 64), x^d) modulo it.
+__attribute__((target("pclmul,ssse3"))) __m128i fold(__m128i a, __m128i k)
+{
+    return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00));
+}
+
+// At least 64 bytes, as a polynomial in four 128-bit parts that stay
+// congruent to every fourth 16 bytes as they come (each folded over the
+// 64 bytes after it), then into one, then the last blocks one at a time.
 __attribute__((target("pclmul,ssse3"))) uint16_t foldcrc(uint16_t crc, const uint8_t *p, size_t n)
 {
-    const __m128i k = _mm_set_epi64x(int64_t(xpow(192)), int64_t(xpow(128)));
+    const __m128i k128 = _mm_set_epi64x(int64_t(xpow(192)), int64_t(xpow(128)));
+    const __m128i k512 = _mm_set_epi64x(int64_t(xpow(576)), int64_t(xpow(512)));
     // The starting register counts as the first two bytes' top bits.
-    __m128i a = swapped(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-    a = _mm_xor_si128(a, _mm_set_epi64x(int64_t(uint64_t(crc) << 48), 0));
-    size_t i = 16;
-    for (; i + 16 <= n; i += 16) {
-        __m128i b = swapped(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
-        a = _mm_xor_si128(
-            _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00)), b);
+    __m128i a0 = _mm_xor_si128(block(p), _mm_set_epi64x(int64_t(uint64_t(crc) << 48), 0));
+    __m128i a1 = block(p + 16), a2 = block(p + 32), a3 = block(p + 48);
+    size_t i = 64;
+    for (; i + 64 <= n; i += 64) {
+        a0 = _mm_xor_si128(fold(a0, k512), block(p + i));
+        a1 = _mm_xor_si128(fold(a1, k512), block(p + i + 16));
+        a2 = _mm_xor_si128(fold(a2, k512), block(p + i + 32));
+        a3 = _mm_xor_si128(fold(a3, k512), block(p + i + 48));
     }
+    __m128i a = _mm_xor_si128(fold(a0, k128), a1);
+    a = _mm_xor_si128(fold(a, k128), a2);
+    a = _mm_xor_si128(fold(a, k128), a3);
+    for (; i + 16 <= n; i += 16)
+        a = _mm_xor_si128(fold(a, k128), block(p + i));
     uint8_t head[16];
     _mm_storeu_si128(reinterpret_cast<__m128i *>(head), swapped(a));
     return tablecrc(tablecrc(0, head, 16), p + i, n - i);
