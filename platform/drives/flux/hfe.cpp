@@ -35,6 +35,7 @@ struct hfewindow {
     const uint8_t *get(const fluxin &in, uint64_t off, size_t len)
     {
         if (off >= at && off - at <= n && len <= n - (off - at)) return buf.data() + (off - at);
+        if (in.mem && len <= in.size - off) return in.mem + off; // an image in memory
         size_t want = std::max(len, ahead);
         size_t have = size_t(std::min<uint64_t>(want, in.size - off));
         buf.resize(want);

@@ -30,19 +30,33 @@ constexpr crctables tables = [] {
     return t;
 }();
 
-uint16_t tablecrc(uint16_t crc, const uint8_t *p, size_t n)
+// The register after 16 bytes, from crc.
+uint16_t sixteen(uint16_t crc, const uint8_t *b)
 {
     const auto &t = tables;
+    uint16_t x = uint16_t(t[15][b[0] ^ (crc >> 8)] ^ t[14][b[1] ^ (crc & 0xFF)] ^ t[13][b[2]] ^
+                          t[12][b[3]] ^ t[11][b[4]] ^ t[10][b[5]]);
+    x = uint16_t(x ^ t[9][b[6]] ^ t[8][b[7]] ^ t[7][b[8]] ^ t[6][b[9]] ^ t[5][b[10]]);
+    return uint16_t(x ^ t[4][b[11]] ^ t[3][b[12]] ^ t[2][b[13]] ^ t[1][b[14]] ^ t[0][b[15]]);
+}
+
+uint16_t tablecrc(uint16_t crc, const uint8_t *p, size_t n)
+{
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const uint8_t *b = p + i;
-        uint16_t x = uint16_t(t[15][b[0] ^ (crc >> 8)] ^ t[14][b[1] ^ (crc & 0xFF)] ^ t[13][b[2]] ^
-                              t[12][b[3]] ^ t[11][b[4]] ^ t[10][b[5]]);
-        x = uint16_t(x ^ t[9][b[6]] ^ t[8][b[7]] ^ t[7][b[8]] ^ t[6][b[9]] ^ t[5][b[10]]);
-        crc = uint16_t(x ^ t[4][b[11]] ^ t[3][b[12]] ^ t[2][b[13]] ^ t[1][b[14]] ^ t[0][b[15]]);
+    for (; i + 16 <= n; i += 16)
+        crc = sixteen(crc, p + i);
+    // The last 2 to 15 bytes as one 16 with zeros in front: from a zero
+    // register leading zeros change nothing, and the register itself counts
+    // as the first two bytes' top bits.
+    if (size_t r = n - i; r >= 2) {
+        uint8_t b[16] = {};
+        memcpy(b + 16 - r, p + i, r);
+        b[16 - r] ^= uint8_t(crc >> 8);
+        b[17 - r] ^= uint8_t(crc);
+        return sixteen(0, b);
     }
     for (; i < n; i++)
-        crc = uint16_t(crc << 8 ^ t[0][(crc >> 8 ^ p[i]) & 0xFF]);
+        crc = uint16_t(crc << 8 ^ tables[0][(crc >> 8 ^ p[i]) & 0xFF]);
     return crc;
 }
 

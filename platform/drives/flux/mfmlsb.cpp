@@ -117,8 +117,11 @@ struct lsbcells {
 
 size_t mfm_synccheck::first(size_t b) const
 {
+    // As the first whole byte, p[b] is the cells from place t of the
+    // syncs, t cells after their start (t < 8): the places it can be.
+    unsigned places = syncbytes[p[b]] & 0xFF;
     for (size_t t = 8; t-- > 0;) {
-        if (8 * b < t) continue;
+        if (!(places >> t & 1) || 8 * b < t) continue;
         size_t s = 8 * b - t;
         if (s >= from && s + 48 <= n && (cells64(p, s) & 0xFFFFFFFFFFFF) == syncs) return s;
     }
