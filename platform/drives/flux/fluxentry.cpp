@@ -175,7 +175,7 @@ int flux_read(int fd, memdisk *out)
     // read-only mapping, its cells not copied at all: should the file shrink
     // meanwhile, the fault ends the decoder process (bad media).
     if (size > 0 && size <= flux_maxmapped) {
-        void *m = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void *m = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (m != MAP_FAILED) {
             int rc = readin(fluxin{-1, static_cast<const uint8_t *>(m), size}, out);
             munmap(m, size_t(size));
