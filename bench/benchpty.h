@@ -207,6 +207,7 @@ inline double pty_tonextsecond()
 struct ptyrun {
     double total = -1;
     double wait = 0;
+    bool unclear = false; // the banner came too soon after a second began
 };
 
 // One run of a program on a 25 x 80 pty: each key is typed as soon as the
@@ -217,18 +218,21 @@ struct ptyrun {
 // from the banner's arrival to the next second.
 // total is -1 on failure (said on standard output); *sent, when given, gets
 // everything the program sent.
-inline ptyrun pty_program(const std::string &exe,
-                          const std::vector<std::pair<std::string, std::string>> &env,
-                          const std::string &wd,
-                          const std::vector<std::pair<std::string, std::string>> &steps,
-                          std::string *sent = nullptr)
+inline ptyrun pty_programonce(const std::string &exe,
+                              const std::vector<std::pair<std::string, std::string>> &env,
+                              const std::string &wd,
+                              const std::vector<std::pair<std::string, std::string>> &steps,
+                              std::string *sent)
 {
     benchpty p;
     ptyrun run;
     pty_beforesecond();
     auto t0 = std::chrono::steady_clock::now();
     if (!pty_spawn(p, {exe}, env, wd, 25, 80)) return run;
-    if (pty_until(p, "disk indexing program")) run.wait = pty_tonextsecond();
+    if (pty_until(p, "disk indexing program")) {
+        run.wait = pty_tonextsecond();
+        run.unclear = run.wait > 950;
+    }
     size_t from = 0;
     for (auto &[text, keys] : steps) {
         if (!pty_until(p, text, from)) {
@@ -252,13 +256,32 @@ inline ptyrun pty_program(const std::string &exe,
     return run;
 }
 
+// A banner read within 50 ms after a second began leaves the wait unknown:
+// the program may have read its clock just before that second (and not
+// waited) or just after it (and waited a whole second). Such a run is made
+// again, up to five times.
+inline ptyrun pty_program(const std::string &exe,
+                          const std::vector<std::pair<std::string, std::string>> &env,
+                          const std::string &wd,
+                          const std::vector<std::pair<std::string, std::string>> &steps,
+                          std::string *sent = nullptr)
+{
+    ptyrun run;
+    for (int i = 0; i < 5; i++) {
+        run = pty_programonce(exe, env, wd, steps, sent);
+        if (run.total < 0 || !run.unclear) break;
+    }
+    return run;
+}
+
 // What a run's figures say beside each other: the whole run, then the run
 // less its start-up wait, in two rows against the same anchor.
 inline void pty_printwait()
 {
     printf("  (each run started 10 ms before a second begins. The program waits at\n"
            "   start-up for its clock's next second, up to a second elsewhere; the\n"
-           "   second row leaves out that wait, timed from the banner's arrival)\n");
+           "   second row leaves out that wait, timed from the banner's arrival; a run\n"
+           "   whose banner came within 50 ms after a second began is made again)\n");
 }
 
 // The program's start-up questions answered (no instructions, the default

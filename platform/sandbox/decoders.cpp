@@ -4,10 +4,12 @@
 
 #include "platform/drives/dskimg.h"
 #include "platform/drives/flux/flux.h"
+#include "platform/drives/imdimg.h"
 
-// The flux readers go first: they know their images by a magic in a few
-// bytes, where the preservation formats' library reads an image whole.
+// The preservation formats' library goes last: it reads an image whole
+// before it knows it, where the others know theirs by a few bytes.
 const sbdecoder sb_decoders[] = {
+    {"ImageDisk images", nullptr, imdimg_notmine, nullptr, imdimg_planfd},
     {"flux images", flux_read, flux_notmine, nullptr},
     {"preservation formats", dskimg_decode, dskimg_notmine, dskimg_prepare},
 };
