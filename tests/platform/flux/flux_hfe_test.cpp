@@ -99,7 +99,7 @@ TEST(hfecells, a_sync_across_the_sides_half_blocks_reads)
     ASSERT_FALSE(raw.empty());
     std::string img = support::readfile(raw);
     fx::fluxgeom g = fx::geomof(img.size());
-    size_t sync = firstsync(fx::mfmtrack(raw, g, 0, 0));
+    size_t sync = firstsync(fx::mfmtrack(img, g, 0, 0));
     ASSERT_NE(sync, std::string::npos);
     // Each side's cells change half block every 2048: the first ID's syncs
     // are moved across the next such change, at several bit offsets, so
