@@ -84,7 +84,9 @@ double floorall(const std::string &wd, const char *sub, const char *ext)
 
 } // namespace
 
-int main()
+// With the argument "profile" only the HFE changer runs, 300 times, for a
+// profiler.
+int main(int argc, char **argv)
 {
     std::string wd = benchdir("flux");
     if (!makeimages(wd)) {
@@ -95,6 +97,11 @@ int main()
     coninit();
     msgbuf = static_cast<char *>(zmalloc(msgbufsize));
     sys.today = {1988, 7, 1, 9, 0, 0};
+    if (argc > 1 && std::string(argv[1]) == "profile") {
+        for (int r = 0; r < 300; r++)
+            if (addall(wd + "/hfe") < 0) return 1;
+        return 0;
+    }
     std::vector<double> scp, hfe, raw, anchor, fscp, fhfe;
     for (int r = 0; r < reps; r++) {
         double a = addall(wd + "/scp"), b = addall(wd + "/hfe"), c = addall(wd + "/raw");
