@@ -1,10 +1,15 @@
 // The runs of the file listings over the collection.
 #include "cli/listrun.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "cli/setup.h"
 #include "report/isortt.h"
+#include "report/keypack.h"
 #include "report/select.h"
 #include "report/sort.h"
+#include "platform/sys/workers.h"
 
 runresult streamlist(clictx &ctx, int kind)
 {
@@ -62,12 +67,63 @@ runresult gather(clictx &ctx, std::vector<sortrec> *recs)
     return r;
 }
 
+namespace
+{
+
+// fn(from, to) over parts of [0, n), on the workers, waited for.
+template <class Fn> void inparts(size_t n, Fn fn)
+{
+    constexpr size_t part = 1 << 16;
+    if (n <= part || workers_count() == 0) {
+        fn(0, n);
+        return;
+    }
+    for (size_t from = 0; from < n; from += part) {
+        size_t to = n - from < part ? n : from + part;
+        workers_run([&fn, from, to] { fn(from, to); });
+    }
+    workers_wait();
+}
+
+} // namespace
+
 void sortrecs(std::vector<sortrec> &recs)
 {
     if (srt.nkeys == 0 || srt.key[0] == 0) return;
     const unsigned nkeys = srt.nkeys;
-    isortt(recs.data(), recs.size(), [nkeys](const sortrec *a, const sortrec *b) {
-        return keycmprec(*a->r.c, a->f, a->r.idx, *b->r.c, b->f, b->r.idx, nkeys);
+    auto cmp = [nkeys](const sortrec &a, const sortrec &b) {
+        return keycmprec(*a.r.c, a.f, a.r.idx, *b.r.c, b.f, b.r.idx, nkeys);
+    };
+    keylayout l = keypacklayout();
+    if (l.words == 0 || recs.size() > UINT32_MAX) {
+        isortt(recs.data(), recs.size(),
+               [&cmp](const sortrec *a, const sortrec *b) { return cmp(*a, *b); });
+        return;
+    }
+    // Each record's leading keys packed once; the sort moves and compares
+    // those, and looks at the records themselves only where they are equal.
+    // Packing and the copy into the sorted order share out among the
+    // workers (each part of the list is its own).
+    const size_t n = recs.size();
+    std::unique_ptr<packedrec[]> keys(new packedrec[n]);
+    inparts(n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; i++) {
+            keypack(*recs[i].r.c, recs[i].f, l, keys[i].w);
+            keys[i].at = static_cast<uint32_t>(i);
+        }
+    });
+    keypacksort(keys.get(), n, l, [&](uint32_t a, uint32_t b) { return cmp(recs[a], recs[b]); });
+    std::unique_ptr<sortrec[]> sorted(new sortrec[n]);
+    inparts(n, [&](size_t from, size_t to) {
+        constexpr size_t ahead = 16; // the records are read out of order
+        for (size_t i = from; i < to; i++) {
+            if (i + ahead < to) __builtin_prefetch(&recs[keys[i + ahead].at]);
+            sorted[i] = recs[keys[i].at];
+        }
+    });
+    keys.reset();
+    inparts(n, [&](size_t from, size_t to) {
+        std::copy(sorted.get() + from, sorted.get() + to, recs.begin() + static_cast<long>(from));
     });
 }
 
