@@ -17,9 +17,9 @@ constexpr unsigned keypackwords = 4;
 // What the current sort keys (srt) pack into: the words in use and whether
 // the words hold every key (then equal words are equal records).
 struct keylayout {
-    unsigned words = 0;    // 0: not even the first key packs
-    bool complete = false; // every key is in the words
-    unsigned n = 0;        // keys packed
+    unsigned words = 0;                // 0: not even the first key packs
+    bool complete = false;             // every key is in the words
+    unsigned n = 0;                    // keys packed
     uint8_t key[11] = {}, at[11] = {}; // each one's key number and first byte
     bool down[11] = {};                // decreasing
 };
