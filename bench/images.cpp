@@ -2,9 +2,10 @@
 // changer beside the same 100 disks as raw images, in one run each on the
 // headless console (SPACE, Ctrl-F4, SPACE, ...), with `mdir -/ -a` started
 // directly on each raw image as the anchor and a plain pread of the raw
-// images' bytes as the floor. Beside them, the disk-image library's own
-// decoding of the 100 ImageDisk images in this process (no decoder
-// process): what the library costs before any sandbox.
+// images' bytes as the floor. Beside them, the ImageDisk reader's own
+// decoding of the 100 images in this process (no decoder process): what
+// the format costs before any sandbox; and the same through the decoder
+// process without mounting: what the sandbox adds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "index/diskadd.h"
 #include "platform/drives/drivemap.h"
 #include "platform/drives/dskimg.h"
+#include "platform/drives/imdimg.h"
 #include "platform/term/headless.h"
 #include "platform/sys/heap.h"
 
@@ -31,7 +33,7 @@ namespace
 
 using clk = std::chrono::steady_clock;
 constexpr int nimages = 100;
-constexpr int reps = 5;
+constexpr int reps = 15;
 constexpr unsigned recsperdisk = 52; // two ID records, 40 + 10 files
 const char *mt = "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null ";
 
@@ -74,16 +76,30 @@ double addall(const std::string &folder)
     return cat.nv == nimages && cat.nf == nimages * recsperdisk ? msbetween(t0, t1) : -1;
 }
 
-// The ImageDisk images decoded by the library in this process.
+// The ImageDisk images decoded by the reader in this process.
 double inprocess(const std::string &wd)
 {
     auto t0 = clk::now();
     for (int i = 0; i < nimages; i++) {
         int fd = open(imgname(wd, "imd", i, "imd").c_str(), O_RDONLY);
         memdisk d;
-        int rc = fd < 0 ? -1 : dskimg_decode(fd, &d);
+        secplan p;
+        int rc = fd < 0 ? -1 : imdimg_planfd(fd, &p);
+        if (rc == 0) rc = secplan_applyfd(p, fd, &d);
         if (fd >= 0) close(fd);
         if (rc != 0 || d.bytes.size() != 368640) return -1;
+    }
+    return msbetween(t0, clk::now());
+}
+
+// The ImageDisk images decoded in the decoder process, not mounted.
+double viasandbox(const std::string &wd)
+{
+    auto t0 = clk::now();
+    for (int i = 0; i < nimages; i++) {
+        memdisk d;
+        if (dskimg_read(imgname(wd, "imd", i, "imd"), &d) != 0 || d.bytes.size() != 368640)
+            return -1;
     }
     return msbetween(t0, clk::now());
 }
@@ -114,8 +130,7 @@ int main()
     coninit();
     msgbuf = static_cast<char *>(zmalloc(msgbufsize));
     sys.today = {1988, 7, 1, 9, 0, 0};
-    std::vector<double> raw, imd, anchor, flr, lib;
-    dskimg_prepare();
+    std::vector<double> raw, imd, anchor, flr, lib, sb;
     for (int r = 0; r < reps; r++) {
         double a = addall(wd + "/raw"), b = addall(wd + "/imd"), c = mdirall(wd, nimages),
                d = floorall(wd);
@@ -126,12 +141,16 @@ int main()
                     a, b, c, d);
             return 1;
         }
-        double e = inprocess(wd);
-        if (e < 0) {
-            fprintf(stderr, "bench_images: the library could not decode an image in-process\n");
+        double e = inprocess(wd), f = viasandbox(wd);
+        if (e < 0 || f < 0) {
+            fprintf(stderr,
+                    "bench_images: the reader could not decode an image (in-process "
+                    "%.1f, decoder process %.1f)\n",
+                    e, f);
             return 1;
         }
         raw.push_back(a), imd.push_back(b), anchor.push_back(c), flr.push_back(d), lib.push_back(e);
+        sb.push_back(f);
     }
     spread sr = spreadof(raw), si = spreadof(imd), sa = spreadof(anchor), sf = spreadof(flr),
            sl = spreadof(lib);
@@ -141,10 +160,11 @@ int main()
     printrow("add disks, raw changer", sr);
     printrow("mdir -/ -a started directly, raw", sa);
     printrow("pread of the raw images (floor)", sf);
-    printrow("libdsk decoding alone, in-process", sl);
+    printrow("ImageDisk reader alone, in-process", sl);
+    printrow("the same in the decoder process", spreadof(sb));
     printf("  imd/raw = %.2f\n", si.median / sr.median);
     printf("  raw/mdir = %.2f\n", sr.median / sa.median);
     printf("  imd/floor = %.2f\n", si.median / sf.median);
-    printf("  libdsk-in-process/raw = %.2f\n", sl.median / sr.median);
+    printf("  reader-in-process/raw = %.2f\n", sl.median / sr.median);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "index/scan.h"
 #include "platform/dos/dosdisk.h"
 #include "platform/dos/dosfile.h"
+#include "platform/arc/sevenzcrc.h"
 #include "platform/arc/zipcrc.h"
 #include "platform/drives/drivemap.h"
 #include "platform/sys/workers.h"
@@ -176,7 +177,9 @@ void membercrcs(const catalogue &c, int disk, char letter,
         const filerec &f = c.filetab[i];
         if (!(f.disk & arcmember) || (f.disk & ~arcmember) != disk || f.sub >= c.nf) continue;
         const filerec &a = c.filetab[f.sub];
-        if ((a.disk & arcmember) || a.sub >= c.ns || strcmp(a.ext, "ZIP") != 0) continue;
+        if ((a.disk & arcmember) || a.sub >= c.ns ||
+            (strcmp(a.ext, "ZIP") != 0 && strcmp(a.ext, "7Z") != 0))
+            continue;
         byarchive[f.sub].push_back(i);
     }
     for (auto &[arc, members] : byarchive) {
@@ -185,7 +188,7 @@ void membercrcs(const catalogue &c, int disk, char letter,
         FILE *fp = dos_fopen(pathof(letter, dir, std::string(a.name) + "." + a.ext).c_str(), "rb");
         if (!fp) continue;
         std::vector<zipcrc> z;
-        int rc = zip_crcs(fp, &z);
+        int rc = strcmp(a.ext, "7Z") == 0 ? sevenz_crcs(fp, &z) : zip_crcs(fp, &z);
         fclose(fp);
         if (rc != 0) continue;
         for (uint16_t m : members) {

@@ -44,7 +44,7 @@ struct diskjob {
 // be searched.
 int walkitems(char letter, std::vector<sumitem> *out);
 
-// The CRC-32 each ZIP archive among disk's records stores for its members,
+// The CRC-32 each ZIP or 7z archive among disk's records stores for its members,
 // read from the archive on the drive of the given letter: (member record,
 // CRC-32) for each member record found there by its name and size. Other
 // kinds of archive give none.

@@ -9,7 +9,8 @@ pkgs=(build-essential cmake libncurses-dev libgtest-dev     # the build and the 
       libseccomp-dev                                        # the decoder process's system-call filter
       libdsk-utils zip unzip p7zip-full libarchive-tools lhasa  # converted and archived test images, the listers
       libcli11-dev nlohmann-json3-dev                       # zorv's flags and JSON output
-      libssl-dev libexpat1-dev)                             # zorv's checksums (MD5, SHA-1), DAT files
+      libssl-dev libexpat1-dev                              # zorv's checksums (MD5, SHA-1), DAT files
+      liblzma-dev)                                          # 7z members' stored CRC-32 (packed headers)
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -23,8 +23,9 @@ bool readat(FILE *fp, long at, void *buf, size_t n)
     return fseek(fp, at, SEEK_SET) == 0 && fread(buf, 1, n, fp) == n;
 }
 
-// The last path component as a DOS name, or "" when it is not one.
-std::string dosname(const std::string &path)
+} // namespace
+
+std::string member_dosname(const std::string &path)
 {
     size_t slash = path.find_last_of("/\\");
     std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -43,8 +44,6 @@ std::string dosname(const std::string &path)
     if (dot != std::string::npos && ext == 0) n.pop_back(); // "NAME." is NAME
     return n;
 }
-
-} // namespace
 
 int zip_crcs(FILE *fp, std::vector<zipcrc> *out)
 {
@@ -79,7 +78,7 @@ int zip_crcs(FILE *fp, std::vector<zipcrc> *out)
         at += 46 + namelen + extra + comment;
         if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue; // a folder
         zipcrc z;
-        z.name = dosname(name);
+        z.name = member_dosname(name);
         z.time = le16(h + 12);
         z.date = le16(h + 14);
         z.crc = le32(h + 16);

@@ -17,3 +17,7 @@ struct zipcrc {
 // directory order: 0, or 1 when no central directory could be read (the
 // stream's position is left anywhere).
 int zip_crcs(FILE *fp, std::vector<zipcrc> *out);
+
+// The last component of a member's stored path (either separator) as
+// NAME.EXT upper-cased, or "" when it is not a DOS name as stored.
+std::string member_dosname(const std::string &path);

@@ -21,8 +21,9 @@ namespace
 // The drivers of formats that carry their own structure, tried in this
 // order. The headerless ones (raw, logical, simh, nanowasp, myz80, jv3)
 // would claim any file, the others are devices or folders.
-const char *const formats[] = {"imd",  "tele", "copyqm", "dsk",  "edsk", "apridisk",
-                               "ldbs", "qrst", "sap",    "ydsk", "cfi"};
+// ImageDisk has a reader of its own (imdimg.cpp), tried before these.
+const char *const formats[] = {"tele", "copyqm", "dsk", "edsk", "apridisk",
+                               "ldbs", "qrst",   "sap", "ydsk", "cfi"};
 
 void quiet(const char *) {}
 void quietend() {}

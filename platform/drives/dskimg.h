@@ -1,5 +1,6 @@
-// Disk images in preservation formats (ImageDisk, TeleDisk, CopyQM, CPCEMU and
-// the rest the disk-image library identifies), read whole into memory.
+// Disk images in preservation formats (TeleDisk, CopyQM, CPCEMU and the rest
+// the disk-image library identifies, and ImageDisk through imdimg.h), read
+// whole into memory by the decoder process.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -4,8 +4,10 @@
 
 #include "platform/drives/dskimg.h"
 #include "platform/drives/flux/flux.h"
+#include "platform/drives/imdimg.h"
 
 const sbdecoder sb_decoders[] = {
+    {"ImageDisk images", nullptr, imdimg_notmine, nullptr, imdimg_planfd},
     {"preservation formats", dskimg_decode, dskimg_notmine, dskimg_prepare},
     {"flux images", flux_read, flux_notmine, nullptr},
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/drives/memdisk.h"
+#include "platform/drives/secplan.h"
 
 struct sbdecoder {
     const char *name;
@@ -13,6 +14,11 @@ struct sbdecoder {
     // Run once before the filter is loaded (may be null): whatever the
     // decoder's library reads by name at first use, read now.
     void (*prepare)();
+    // Instead of read (which is null then), for formats whose sectors lie
+    // whole in the file: only where each sector lies, which the program
+    // lays out from the file itself (one copy of the sectors, none of
+    // them through the socket). Returns as read does.
+    int (*plan)(int fd, secplan *out) = nullptr;
 };
 
 extern const sbdecoder sb_decoders[];

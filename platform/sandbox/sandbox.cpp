@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/drives/drvsrc.h"
+#include "platform/drives/secplan.h"
 #include "platform/sandbox/sbchild.h"
 #include "platform/sandbox/sbopen.h"
 #include "platform/sandbox/sbproto.h"
@@ -145,10 +146,38 @@ bool knownerror(int rc)
 bool sound(const sbreply &r, uint32_t kind)
 {
     if (r.rc != 0) return knownerror(r.rc) && r.nbytes == 0 && r.nbad == 0;
-    if (kind == sbreq_testhold) return r.nbytes == 0 && r.nbad == 0;
+    if (kind == sbreq_testhold) return r.nbytes == 0 && r.nbad == 0 && r.planned == 0;
     bool pow2 = r.secsize >= 128 && r.secsize <= 8192 && (r.secsize & (r.secsize - 1)) == 0;
+    if (r.planned)
+        return r.planned == 1 && (kind == sbreq_decode || kind == sbreq_testplan) && pow2 &&
+               r.nbytes > 0 && r.nbad == 0 && r.nbytes % sizeof(secsource) == 0 &&
+               r.nbytes / sizeof(secsource) <= sandbox_maxbytes / r.secsize;
     return pow2 && r.nbytes > 0 && r.nbytes <= sandbox_maxbytes && r.nbytes % r.secsize == 0 &&
            (r.nbad == 0 || r.nbad == r.nbytes / r.secsize);
+}
+
+// The largest image read here while the decoder works on it, for a
+// planned answer (a larger one is read if the answer is planned).
+constexpr uint64_t readahead = 16u << 20;
+
+// A planned answer's disk, laid out here from the image on fd (or its
+// bytes read ahead, *image when there are some): 0, or 0207h when the plan
+// does not fit the image (the decoder is ended then: it said something
+// unsound, or the file changed under it).
+int planned(const sbreply &r, int fd, const filebytes *image, clk::time_point deadline,
+            memdisk *out)
+{
+    secplan p;
+    p.secsize = r.secsize;
+    p.secs.resize(size_t(r.nbytes / sizeof(secsource)));
+    memdisk d;
+    int rc = abserr_badmedia;
+    if (recvall(p.secs.data(), size_t(r.nbytes), deadline))
+        rc =
+            image ? secplan_apply(p, image->data(), image->size(), &d) : secplan_applyfd(p, fd, &d);
+    if (rc != 0 || r.retiring) reap();
+    if (rc == 0 && out) *out = std::move(d);
+    return rc;
 }
 
 int exchange(const sbrequest &rq, int fd, memdisk *out);
@@ -170,10 +199,18 @@ int exchange(const sbrequest &rq, int fd, memdisk *out)
     auto deadline = clk::now() + std::chrono::milliseconds(sandbox_timeoutms);
     sbreply r{};
     sb.lent.image = rq.kind == sbreq_decode || rq.kind == sbreq_testopen ? fd : -1;
-    if (!sendreq(rq, fd) || !recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
+    if (!sendreq(rq, fd)) {
         reap();
         return abserr_badmedia;
     }
+    filebytes image;
+    bool ahead = (rq.kind == sbreq_decode || rq.kind == sbreq_testplan) &&
+                 secplan_readfile(fd, readahead, &image);
+    if (!recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
+        reap();
+        return abserr_badmedia;
+    }
+    if (r.planned) return planned(r, fd, ahead ? &image : nullptr, deadline, out);
     memdisk d;
     d.secsize = r.secsize;
     d.bytes.resize(size_t(r.nbytes));
@@ -226,6 +263,12 @@ int sandbox_testopen(const char *path, int fd, std::string *got)
     int rc = simple(sbreq_testopen, fd, path, &d);
     got->assign(d.bytes.begin(), d.bytes.end());
     return rc;
+}
+
+int sandbox_testplan(int fd)
+{
+    memdisk d;
+    return simple(sbreq_testplan, fd, "", &d);
 }
 
 int sandbox_testspin()

@@ -36,5 +36,8 @@ int sandbox_testhold(int fd);
 // fd (or nothing: -1) lent as the request's image: 0, or 0207h once the
 // decoder has been ended for it.
 int sandbox_testopen(const char *path, int fd, std::string *got);
+// The decoder answers a plan of the image on fd whose last sector lies past
+// the file's end: 0207h, and the decoder is ended for it.
+int sandbox_testplan(int fd);
 // The decoder spins until it is ended as stalled: 0207h.
 int sandbox_testspin();

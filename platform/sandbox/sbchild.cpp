@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/drives/drvsrc.h"
@@ -36,15 +37,21 @@ constexpr rlim_t spareas = 3 * sandbox_maxbytes + (64u << 20);
 // The sealed name of the image descriptor, once the page holding it is mapped.
 const char *sealedname = nullptr;
 
-bool sendall(const void *p, size_t n)
+// The n pieces in as few writes as the socket takes: an answer that fits
+// comes in one, and the program is woken once for it.
+bool sendparts(iovec *v, int n)
 {
-    auto *b = static_cast<const uint8_t *>(p);
     while (n > 0) {
-        ssize_t w = write(sb_sockfd, b, n);
+        ssize_t w = writev(sb_sockfd, v, n);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return false;
-        b += w;
-        n -= size_t(w);
+        size_t left = size_t(w);
+        for (; n > 0 && left >= v->iov_len; v++, n--)
+            left -= v->iov_len;
+        if (n > 0) {
+            v->iov_base = static_cast<uint8_t *>(v->iov_base) + left;
+            v->iov_len -= left;
+        }
     }
     return true;
 }
@@ -103,14 +110,20 @@ bool placeimage(int fd)
     return true;
 }
 
-int decodeall(memdisk *out)
+// The first decoder to claim the image: its sectors in *out, or its plan
+// in *plan (*planned then).
+int decodeall(memdisk *out, secplan *plan, bool *planned)
 {
     for (size_t i = 0; i < sb_ndecoders; i++) {
+        const sbdecoder &dec = sb_decoders[i];
         *out = memdisk{};
+        *plan = secplan{};
         lseek(sb_imagefd, 0, SEEK_SET);
-        int rc = sb_decoders[i].read(sb_imagefd, out);
-        if (rc != sb_decoders[i].notmine) return rc;
+        *planned = dec.plan != nullptr;
+        int rc = dec.plan ? dec.plan(sb_imagefd, plan) : dec.read(sb_imagefd, out);
+        if (rc != dec.notmine) return rc;
     }
+    *planned = false;
     return sandbox_notmine;
 }
 
@@ -125,12 +138,18 @@ bool retiring()
 bool serve(const sbrequest &rq, int fd)
 {
     memdisk d;
+    secplan plan;
+    bool planned = false;
     sbreply r{};
     r.rc = abserr_badmedia;
     bool placed = placeimage(fd);
     if (!placed && rq.kind != sbreq_testhold) close(sb_imagefd);
     if (rq.kind == sbreq_decode && placed) {
-        r.rc = decodeall(&d);
+        r.rc = decodeall(&d, &plan, &planned);
+    } else if (rq.kind == sbreq_testplan && placed) {
+        planned = true;
+        plan.secs = {{0, secsrc_copy, {}}, {0xFFFFFF00u, secsrc_copy, {}}};
+        r.rc = 0;
     } else if (rq.kind == sbreq_testhold && placed) {
         r.rc = 0;
     } else if (rq.kind == sbreq_testopen) {
@@ -146,7 +165,11 @@ bool serve(const sbrequest &rq, int fd)
             spins = spins + 1;
     }
     if (rq.kind != sbreq_testhold) close(sb_imagefd);
-    if (r.rc == 0 && rq.kind != sbreq_testhold) {
+    if (r.rc == 0 && planned) {
+        r.planned = 1;
+        r.secsize = plan.secsize;
+        r.nbytes = plan.secs.size() * sizeof(secsource);
+    } else if (r.rc == 0 && rq.kind != sbreq_testhold) {
         r.secsize = d.secsize;
         r.nbytes = d.bytes.size();
         r.nbad = d.bad.size();
@@ -154,9 +177,9 @@ bool serve(const sbrequest &rq, int fd)
     // Bytes no decoder could make a disk of may have left the heap
     // corrupt without a fault: the next image gets a new process.
     r.retiring = retiring() || (rq.kind == sbreq_decode && r.rc != 0);
-    bool ok =
-        sendall(&r, sizeof r) && sendall(d.bytes.data(), r.nbytes) && sendall(d.bad.data(), r.nbad);
-    return ok && !r.retiring;
+    void *body = r.planned ? static_cast<void *>(plan.secs.data()) : d.bytes.data();
+    iovec parts[3] = {{&r, sizeof r}, {body, size_t(r.nbytes)}, {d.bad.data(), size_t(r.nbad)}};
+    return sendparts(parts, 3) && !r.retiring;
 }
 
 // The page below every mapping the filter allows, holding the one name

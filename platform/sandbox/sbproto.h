@@ -19,6 +19,7 @@ enum sbkind : uint32_t {
     sbreq_testhold = 2, // keep the image until the next request, answer 0
     sbreq_testopen = 3, // open the path given by name, answer its first 128 bytes
     sbreq_testspin = 4, // never answer
+    sbreq_testplan = 5, // answer a plan of the image whose last sector lies past its end
 };
 
 // One request; decode and hold come with one descriptor, testopen may.
@@ -27,14 +28,16 @@ struct sbrequest {
     char path[252]; // testopen only, NUL-terminated
 };
 
-// The answer, ahead of nbytes of sectors and nbad bytes of marks.
+// The answer, ahead of nbytes of sectors and nbad bytes of marks; or, when
+// planned, ahead of nbytes of secsource records (nbad 0): where each sector
+// of the disk lies in the image the request lent.
 struct sbreply {
     int32_t rc;
     uint32_t secsize;
     uint64_t nbytes;
     uint64_t nbad;
     uint32_t retiring; // the decoder ends after this answer
-    uint32_t pad;
+    uint32_t planned;
 };
 
 // Sends the n bytes at p in one message on sock, with fd passed along when

@@ -47,9 +47,10 @@ inline void quietenv()
 
 // The disks of the drive map (a changer of several images for A:, or one
 // folder with a label for D:) catalogued one after another by A from the
-// drive of that letter, saved as db.
+// drive of that letter, saved as db; archives, when given, is ZORVARCHIVES
+// for the scan.
 inline void catalogue(const std::string &db, const std::string &drives, int ndisks, int arcinfo = 0,
-                      char letter = 'A')
+                      char letter = 'A', const char *archives = nullptr)
 {
     std::vector<std::string> keys;
     for (int i = 0; i < ndisks; i++) {
@@ -62,7 +63,8 @@ inline void catalogue(const std::string &db, const std::string &drives, int ndis
     static char second[2];
     second[0] = letter;
     l.second = second;
-    l.prepare = [letter] {
+    l.prepare = [letter, archives] {
+        if (archives) setenv("ZORVARCHIVES", archives, 1);
         sys.dosver = 500; // a host folder is a fixed disk from DOS 3.30 on
         snprintf(cfg.idxroot[0], sizeof cfg.idxroot[0], "%c:\\", letter);
         snprintf(cfg.idxspec[0], sizeof cfg.idxspec[0], "%c:\\*.*", letter);

@@ -130,3 +130,8 @@ void tmux_stop(tmuxrun &t)
     if (t.started) system((tmux(t) + "kill-server >/dev/null 2>&1").c_str());
     t.started = false;
 }
+
+tmuxrun::~tmuxrun()
+{
+    tmux_stop(*this);
+}

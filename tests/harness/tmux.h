@@ -11,6 +11,12 @@ struct tmuxrun {
     std::string sock; // private server socket name
     std::string dir;  // scratch folder of the run
     bool started = false;
+
+    tmuxrun() = default;
+    tmuxrun(const tmuxrun &) = delete;
+    tmuxrun &operator=(const tmuxrun &) = delete;
+    // A test that fails half-way still ends its server and the program in it.
+    ~tmuxrun();
 };
 
 // Starts cmdline (run by /bin/sh) in a detached 80 x rows window, in dir,
