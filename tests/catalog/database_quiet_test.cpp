@@ -40,8 +40,7 @@ std::string sample()
     catbuild::disk("OTHER").file("LAST", "BAT", 1).done();
     std::string data = dbfix::written();
     cat.nv = 0;
-    freecat();
-    mkroot();
+    freecat(); // no root entry either: the reading takes it from the file
     return data;
 }
 
