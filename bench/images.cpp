@@ -119,7 +119,9 @@ double floorall(const std::string &wd)
 
 } // namespace
 
-int main()
+// With the argument "profile" only the ImageDisk changer runs, 200 times,
+// for a profiler.
+int main(int argc, char **argv)
 {
     std::string wd = benchdir("images");
     if (!makeimages(wd)) {
@@ -130,6 +132,11 @@ int main()
     coninit();
     msgbuf = static_cast<char *>(zmalloc(msgbufsize));
     sys.today = {1988, 7, 1, 9, 0, 0};
+    if (argc > 1 && std::string(argv[1]) == "profile") {
+        for (int r = 0; r < 200; r++)
+            if (addall(wd + "/imd") < 0) return 1;
+        return 0;
+    }
     std::vector<double> raw, imd, anchor, flr, lib, sb;
     for (int r = 0; r < reps; r++) {
         double a = addall(wd + "/raw"), b = addall(wd + "/imd"), c = mdirall(wd, nimages),

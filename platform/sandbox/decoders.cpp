@@ -6,9 +6,11 @@
 #include "platform/drives/flux/flux.h"
 #include "platform/drives/imdimg.h"
 
+// The preservation formats' library goes last: it reads an image whole
+// before it knows it, where the others know theirs by a few bytes.
 const sbdecoder sb_decoders[] = {
     {"ImageDisk images", nullptr, imdimg_notmine, nullptr, imdimg_planfd},
-    {"preservation formats", dskimg_decode, dskimg_notmine, dskimg_prepare},
     {"flux images", flux_read, flux_notmine, nullptr},
+    {"preservation formats", dskimg_decode, dskimg_notmine, dskimg_prepare},
 };
 const size_t sb_ndecoders = sizeof sb_decoders / sizeof sb_decoders[0];

@@ -20,6 +20,10 @@ constexpr int flux_crcerror = 0x1004;
 // few extra cylinders).
 constexpr uint64_t flux_maxdisk = 4u << 20;
 
+// The largest image file flux_read maps rather than reads (an SCP of a
+// 1.44 MB disk's three revolutions is bigger: it is read as needed).
+constexpr uint64_t flux_maxmapped = 32u << 20;
+
 // Decodes the .scp or .hfe image (or packed KryoFlux set) open on fd into
 // *out: 0, flux_notmine, or 0207h (claimed, but damaged or holding no PC
 // sectors).

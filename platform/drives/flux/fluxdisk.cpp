@@ -47,6 +47,7 @@ void sectorstore::put(int c, int h, int s, const uint8_t *bytes, bool isgood)
         state[k] = 1;
         return;
     }
+    if (data.empty()) data.reserve(size_t(2880) * secbytes); // a 1.44 MB disk's
     at[k] = uint32_t(data.size());
     data.insert(data.end(), bytes, bytes + secbytes);
     state[k] = 2;
@@ -61,7 +62,20 @@ int sectorstore::spt() const
     return most;
 }
 
-int sectorstore::assemble(memdisk *out) const
+// Is every sector of the geometry held where DOS order puts it in data?
+bool sectorstore::inorder(int cyls, int heads, int secs) const
+{
+    size_t lba = 0;
+    for (int c = 0; c < cyls; c++)
+        for (int h = 0; h < heads; h++)
+            for (int s = 1; s <= secs; s++, lba++) {
+                size_t k = slot(c, h, s);
+                if (state[k] != 2 || at[k] != lba * secbytes) return false;
+            }
+    return true;
+}
+
+int sectorstore::assemble(memdisk *out)
 {
     int cyls = 0, heads = 0, secs = 0;
     for (size_t k = 0; k < state.size(); k++) {
@@ -73,6 +87,14 @@ int sectorstore::assemble(memdisk *out) const
     uint64_t total = uint64_t(cyls) * uint64_t(heads) * uint64_t(secs);
     if (goodids == 0 || total * secbytes > flux_maxdisk) return abserr_badmedia;
     out->secsize = secbytes;
+    if (goodids == total && inorder(cyls, heads, secs)) {
+        out->bytes = std::move(data);
+        out->bad.assign(total, 0);
+        data.clear();
+        goodids = 0;
+        state.assign(state.size(), 0);
+        return 0;
+    }
     out->bytes.assign(total * secbytes, 0);
     out->bad.assign(total, memdisk_crc);
     for (int c = 0; c < cyls; c++)
@@ -85,6 +107,12 @@ int sectorstore::assemble(memdisk *out) const
                 out->bad[lba] = 0;
             }
     return 0;
+}
+
+int flux_assembled(sectorstore &st, memdisk *out)
+{
+    int rc = st.assemble(out);
+    return rc == 0 && out->bad[0] ? abserr_badmedia : rc;
 }
 
 bool flux_complete(const sectorstore &st, const trackids &ids, int spt)

@@ -170,7 +170,19 @@ int flux_read(int fd, memdisk *out)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return flux_notmine;
-    return readin(fluxin{fd, nullptr, uint64_t(st.st_size)}, out);
+    uint64_t size = uint64_t(st.st_size);
+    // A small image (every HFE image is one) is read through a private
+    // read-only mapping, its cells not copied at all: should the file shrink
+    // meanwhile, the fault ends the decoder process (bad media).
+    if (size > 0 && size <= flux_maxmapped) {
+        void *m = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (m != MAP_FAILED) {
+            int rc = readin(fluxin{-1, static_cast<const uint8_t *>(m), size}, out);
+            munmap(m, size_t(size));
+            return rc;
+        }
+    }
+    return readin(fluxin{fd, nullptr, size}, out);
 }
 
 int flux_readmem(const uint8_t *bytes, size_t n, memdisk *out)

@@ -101,10 +101,12 @@ struct sectorstore {
     void put(int c, int h, int s, const uint8_t *bytes, bool good);
     bool good(int c, int h, int s) const { return state[slot(c, h, s)] == 2; }
     // The disk the sectors make, DOS order, the missing ones marked bad:
-    // 0, or 0207h when there are none or the geometry is unusable.
-    int assemble(memdisk *out) const;
+    // 0, or 0207h when there are none or the geometry is unusable. When
+    // every sector came, in DOS order, the store's bytes become the disk's.
+    int assemble(memdisk *out);
     // The highest sector number among the good ones (0 for none).
     int spt() const;
+    bool inorder(int cyls, int heads, int secs) const;
 };
 
 // One track's address marks: which cylinder and head its IDs named.
@@ -116,6 +118,15 @@ struct trackids {
 // Finds the IBM MFM sectors in the cells and puts them in the store; the IDs
 // met go to *ids.
 void mfm_scan(const cellbuf &cells, sectorstore *store, trackids *ids);
+// The same for n cells stored least significant bit first in each byte (as
+// HFE images hold them), with at least 16 zero bytes after the last cell.
+void mfm_scanlsb(const uint8_t *cells, size_t n, sectorstore *store, trackids *ids);
+
+// The CRC-16-CCITT (polynomial 1021h, most significant bit first) of n
+// bytes, from crc.
+uint16_t mfm_crc16(uint16_t crc, const uint8_t *p, size_t n);
+// The CRC after the three A1h syncs, where every mark's CRC starts.
+constexpr uint16_t mfm_synccrc = 0xCDB4;
 
 // A flux image's tracks and revolutions, as each reader gives them: each
 // reader's image type has tracks(), revs(t), cells(t, r, out) (0, or 0207h
@@ -125,6 +136,10 @@ void mfm_scan(const cellbuf &cells, sectorstore *store, trackids *ids);
 
 // Has the track given every sector of the cylinders and heads its IDs named?
 bool flux_complete(const sectorstore &st, const trackids &ids, int spt);
+
+// The disk the sectors found make: 0, or 0207h when there are none or the
+// boot sector is missing (without it the disk is no DOS disk at all).
+int flux_assembled(sectorstore &st, memdisk *out);
 
 // Decodes the image: the first revolution of every track, then the others
 // only for tracks still missing sectors. 0 or 0207h.
@@ -154,7 +169,7 @@ template <class image> int flux_decode(image &img, memdisk *out)
             t = u;
         }
     }
-    if (st.goodids == 0) return 0x0207;
+    if (st.goodids == 0) return flux_assembled(st, out);
     // The other revolutions only where the first left sectors out.
     int spt = st.spt();
     for (size_t t = 0; t < nt; t++)
@@ -163,9 +178,7 @@ template <class image> int flux_decode(image &img, memdisk *out)
             if (rc != 0) return rc;
             mfm_scan(cells, &st, &ids[t]);
         }
-    // Without its boot sector the disk is no DOS disk at all.
-    int rc = st.assemble(out);
-    return rc == 0 && out->bad[0] ? 0x0207 : rc;
+    return flux_assembled(st, out);
 }
 
 // The readers: each checks its magic (flux_notmine when it is not there)
