@@ -1,6 +1,6 @@
-// Loading the database file: getzor (the G command and the start-up load) and
-// readdb, which checks every count, index and read and leaves either the
-// whole catalogue of the file or an empty one.
+// Reading the database file: readdb, which checks every count, index and
+// read and leaves either the whole catalogue of the file or an empty one,
+// and its quiet form for a catalogue of the caller's own.
 #include "catalog/database.h"
 
 #include <cstdint>
@@ -8,20 +8,14 @@
 
 #include "catalog/catalog.h"
 #include "catalog/dbread.h"
-#include "catalog/filename.h"
 #include "console/input.h"
 #include "console/screen.h"
-#include "console/readychk.h"
-#include "platform/dos/dosdisk.h"
-#include "platform/dos/dosfile.h"
-#include "platform/sys/env.h"
 #include "platform/sys/heap.h"
 #include "console/msgbuf.h"
 
 namespace
 {
 
-constexpr int dbbufsize = 2048;
 constexpr int strroom = 255;
 
 enum class rdstat { ok, readerr, nocore };
@@ -53,10 +47,29 @@ bool readword(dbcursor *in, uint16_t *w)
     return *w != 0xFFFF;
 }
 
+// Where a load stands: the catalogue it fills, where its texts go (each in
+// a block of its own, or all in the arena) and whether it may talk.
+struct dbload {
+    catalogue &c;
+    textarena *arena; // nullptr: the budgeted heap
+    bool quiet;       // nothing said: the caller reads it again to say why
+};
+
+// Room for a text of n bytes and its NUL, from the arena or the heap.
+char *textroom(dbload &ld, size_t n)
+{
+    if (!ld.arena) return static_cast<char *>(zmalloc(n + 1));
+    textarena &a = *ld.arena;
+    if (static_cast<size_t>(a.end - a.at) < n + 1) return nullptr;
+    char *t = a.at;
+    a.at += n + 1;
+    return t;
+}
+
 // Reads a line into an owned copy; nullptr in *out for none read. The copy
 // ends at the first NUL the kept line holds, as a copy of the line read
 // into a buffer would.
-rdstat readcopy(dbcursor *in, char *line, char **out)
+rdstat readcopy(dbload &ld, dbcursor *in, char *line, char **out)
 {
     *out = nullptr;
     size_t kept;
@@ -69,7 +82,7 @@ rdstat readcopy(dbcursor *in, char *line, char **out)
             while (n < kept && (p[n] & 0x7F) != 0)
                 n++;
         }
-        char *t = static_cast<char *>(zmalloc(n + 1));
+        char *t = textroom(ld, n);
         if (!t) return rdstat::nocore;
         dbkeepbytes(t, p, n);
         t[n] = '\0';
@@ -77,8 +90,10 @@ rdstat readcopy(dbcursor *in, char *line, char **out)
         return rdstat::ok;
     }
     if (!dbreadstr(line, strroom, in)) return rdstat::readerr;
-    *out = zstrdup(line);
-    return *out ? rdstat::ok : rdstat::nocore;
+    size_t n = strlen(line);
+    if (!(*out = textroom(ld, n))) return rdstat::nocore;
+    memcpy(*out, line, n + 1);
+    return rdstat::ok;
 }
 
 rdstat readdisk(dbcursor *in, diskrec *d)
@@ -104,13 +119,14 @@ rdstat readdisk(dbcursor *in, diskrec *d)
     return rdstat::ok;
 }
 
-rdstat readsubs(dbcursor *in, char *line, loadpos *pos)
+rdstat readsubs(dbload &ld, dbcursor *in, char *line, loadpos *pos)
 {
-    for (unsigned i = 0; i < cat.ns; i++) {
+    catalogue &c = ld.c;
+    for (unsigned i = 0; i < c.ns; i++) {
         uint16_t owner;
-        if (!readword(in, &owner) || (i > 0 && owner >= cat.nv)) return rdstat::readerr;
-        cat.subdisk[i] = owner;
-        rdstat st = readcopy(in, line, &cat.subpath[i]);
+        if (!readword(in, &owner) || (i > 0 && owner >= c.nv)) return rdstat::readerr;
+        c.subdisk[i] = owner;
+        rdstat st = readcopy(ld, in, line, &c.subpath[i]);
         if (st != rdstat::ok) return st;
         pos->sub = static_cast<int>(i);
     }
@@ -118,12 +134,12 @@ rdstat readsubs(dbcursor *in, char *line, loadpos *pos)
 }
 
 // An optional text after its marker byte: a blank means none.
-rdstat readtext(dbcursor *in, char *line, char **out)
+rdstat readtext(dbload &ld, dbcursor *in, char *line, char **out)
 {
     int marker = dbgetc(in);
     if (marker == EOF) return rdstat::readerr;
     if (marker == ' ') return rdstat::ok;
-    return readcopy(in, line, out);
+    return readcopy(ld, in, line, out);
 }
 
 // The table sizes the indices of a file record are checked against.
@@ -141,7 +157,8 @@ bool indicesok(const filerec *f, const tablecounts &n)
 
 // One file record; *named tells whether its fixed part (name, extension,
 // indices) came from this file, so a failure can name it.
-rdstat readfile(dbcursor *in, char *line, filerec *f, const tablecounts &n, bool v1, bool *named)
+rdstat readfile(dbload &ld, dbcursor *in, char *line, filerec *f, const tablecounts &n, bool v1,
+                bool *named)
 {
     f->comment = f->category = nullptr;
     *named = false;
@@ -169,18 +186,18 @@ rdstat readfile(dbcursor *in, char *line, filerec *f, const tablecounts &n, bool
         in->at += 2;
         return rdstat::ok;
     }
-    rdstat st = readtext(in, line, &f->comment);
-    if (st == rdstat::ok && !v1) st = readtext(in, line, &f->category);
+    rdstat st = readtext(ld, in, line, &f->comment);
+    if (st == rdstat::ok && !v1) st = readtext(ld, in, line, &f->category);
     return st;
 }
 
-rdstat readfiles(dbcursor *in, char *line, loadpos *pos)
+rdstat readfiles(dbload &ld, dbcursor *in, char *line, loadpos *pos)
 {
-    const tablecounts n{cat.nv, cat.ns, cat.nf};
-    filerec *tab = cat.filetab;
+    const tablecounts n{ld.c.nv, ld.c.ns, ld.c.nf};
+    filerec *tab = ld.c.filetab;
     for (unsigned i = 0; i < n.nf; i++) {
         pos->file = static_cast<int>(i);
-        rdstat st = readfile(in, line, &tab[i], n, pos->v1, &pos->badnamed);
+        rdstat st = readfile(ld, in, line, &tab[i], n, pos->v1, &pos->badnamed);
         if (st != rdstat::ok) return st;
     }
     return rdstat::ok;
@@ -188,33 +205,36 @@ rdstat readfiles(dbcursor *in, char *line, loadpos *pos)
 
 // Magic, version and the three counts, which go into the catalogue's counts.
 // *refused is set when a message already refused the file.
-rdstat readhead(dbcursor *in, const char *name, char *line, loadpos *pos, bool *refused)
+rdstat readhead(dbload &ld, dbcursor *in, const char *name, char *line, loadpos *pos, bool *refused)
 {
+    catalogue &c = ld.c;
     *refused = false;
     if (!dbreadstr(line, 9, in)) return rdstat::readerr;
     if (strcmp(line, "ZORVELIN") != 0) {
+        *refused = true;
+        if (ld.quiet) return rdstat::ok;
         snprintf(msgbuf, msgbufsize, "%s is not a ZORVELIN database!", name);
         hitkey(msgbuf, hk_plain);
-        *refused = true;
         return rdstat::ok;
     }
     if (!dbreadstr(line, 7, in)) return rdstat::readerr;
     pos->v1 = line[0] == '1';
     uint16_t nv, ns, nf;
     if (!readword(in, &nv) || !readword(in, &ns) || !readword(in, &nf)) return rdstat::readerr;
-    if (nv > cat.maxdisks || ns > cat.maxsubdirs || nf > cat.maxfiles) {
+    if (nv > c.maxdisks || ns > c.maxsubdirs || nf > c.maxfiles) {
+        *refused = true;
+        if (ld.quiet) return rdstat::ok;
         snprintf(msgbuf, msgbufsize,
                  "Database too large, has %d files, %d subdirectories, %d disks", nf, ns, nv);
         hitkey(msgbuf, hk_nowait);
         hitkey("Configuration info must be changed to read this database.", hk_nobell);
-        *refused = true;
         return rdstat::ok;
     }
     if (ns == 0) // every database holds the root entry
         return rdstat::readerr;
-    cat.nv = nv;
-    cat.ns = ns;
-    cat.nf = nf;
+    c.nv = nv;
+    c.ns = ns;
+    c.nf = nf;
     return rdstat::ok;
 }
 
@@ -270,28 +290,33 @@ void cleanup(const loadpos *pos)
     mkroot();
 }
 
-rdstat readbody(dbcursor *in, char *line, loadpos *pos)
+rdstat readbody(dbload &ld, dbcursor *in, char *line, loadpos *pos)
 {
-    for (unsigned i = 0; i < cat.nv; i++) {
+    for (unsigned i = 0; i < ld.c.nv; i++) {
         pos->disk = static_cast<int>(i);
-        if (readdisk(in, &cat.disktab[i]) != rdstat::ok) return rdstat::readerr;
+        if (readdisk(in, &ld.c.disktab[i]) != rdstat::ok) return rdstat::readerr;
     }
-    rdstat st = readsubs(in, line, pos);
-    return st == rdstat::ok ? readfiles(in, line, pos) : st;
+    rdstat st = readsubs(ld, in, line, pos);
+    return st == rdstat::ok ? readfiles(ld, in, line, pos) : st;
 }
 
 } // namespace
 
 // The load itself, from the cursor's stream or bytes.
-static int readfrom(dbcursor *cur, const char *name)
+static int readfrom(dbload &ld, dbcursor *cur, const char *name)
 {
     char line[strroom + 1];
     loadpos pos;
     bool refused = false;
-    rdstat st = readhead(cur, name, line, &pos, &refused);
-    if (st == rdstat::ok && !refused) st = readbody(cur, line, &pos);
+    rdstat st = readhead(ld, cur, name, line, &pos, &refused);
+    if (st == rdstat::ok && !refused) st = readbody(ld, cur, line, &pos);
     dbrelease(cur);
     if (st == rdstat::ok && !refused) return 0;
+    if (ld.quiet) {
+        // The texts are the arena's: the records simply go.
+        ld.c.nv = ld.c.nf = ld.c.ns = 0;
+        return 1;
+    }
     if (st == rdstat::readerr)
         readerror(&pos);
     else if (st == rdstat::nocore)
@@ -304,74 +329,22 @@ int readdb(FILE *fp, const char *name)
 {
     dbcursor cur;
     cur.fp = fp;
-    return readfrom(&cur, name);
+    dbload ld{cat, nullptr, false};
+    return readfrom(ld, &cur, name);
 }
 
 int readdbbytes(const void *bytes, size_t n, const char *name)
 {
     dbcursor cur;
     dbfrommemory(&cur, bytes, n);
-    return readfrom(&cur, name);
+    dbload ld{cat, nullptr, false};
+    return readfrom(ld, &cur, name);
 }
 
-// The file name step: completes dbname from ZORVDIR and the default and,
-// unless the name came from the command line, asks for it. Returns 0 to go on.
-static int askloadname()
+int readdbquiet(catalogue &c, const void *bytes, size_t n, textarena *texts)
 {
-    cat.dbname = mkname(cat.dbname, dos_getenv("ZORVDIR"), dbdefault, 1, 0);
-    if (!cat.dbname) return 1;
-    if (!cat.dbarg) {
-        putmsg("\nName of input file (default ", 1);
-        putmsg(cat.dbname, 1);
-        putmsg("), ", 1);
-        putmsg("ESC to abort", 1);
-        putmsg(":", 1);
-        newline(1);
-        char *typed = getname(60, 1);
-        cat.dbname = mkname(typed, cat.dbname, "", 1, 1);
-        if (escaped || !cat.dbname) return 1;
-    }
-    cat.dbarg = 0;
-    return 0;
-}
-
-void getzor()
-{
-    if (cat.dirty && cat.nv > 0) {
-        hitkey("\nDatabase has not been saved, reading will destroy the in-core data.\n"
-               "Do you want to do this (Y/N)? ",
-               hk_nowait);
-        if (yesno(0) == 0) return;
-    }
-    if (askloadname() != 0) return;
-    dos_diskreset();
-    if (readychk(cat.dbname) != 0) return;
-    FILE *fp = dos_fopen(cat.dbname, "rb");
-    if (!fp) {
-        snprintf(msgbuf, msgbufsize, "File %s not found", cat.dbname);
-        hitkey(msgbuf, hk_plain);
-        return;
-    }
-    freecat();
-    char *buf = static_cast<char *>(zmalloc(dbbufsize));
-    if (!buf) {
-        fclose(fp);
-        hitkey("Out of core in routine getzor, quit and restart recommended", hk_plain);
-        mkroot();
-        return;
-    }
-    setvbuf(fp, buf, _IOFBF, dbbufsize);
-    snprintf(msgbuf, msgbufsize, "\nLoading from %s...", cat.dbname);
-    putmsg(msgbuf, 1);
-    synccur(1);
-    int rc = readdb(fp, cat.dbname);
-    int closed = fclose(fp);
-    zfree(buf);
-    if (rc != 0) return;
-    if (closed != 0)
-        hitkey("\nError closing file", hk_plain);
-    else
-        putmsg("\n\nReady", 1);
-    cat.dirty = 0;
-    cat.dbknown = 1;
+    dbcursor cur;
+    dbfrommemory(&cur, bytes, n);
+    dbload ld{c, texts, true};
+    return readfrom(ld, &cur, "");
 }

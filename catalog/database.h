@@ -71,6 +71,23 @@ int readdb(FILE *fp, const char *name);
 // front that reads many databases takes each with one read).
 int readdbbytes(const void *bytes, size_t n, const char *name);
 
+// Room for the texts of a catalogue read in one piece: each text is taken
+// from [at, end) with its NUL (a database's texts, terminators included,
+// never take more bytes than the file).
+struct textarena {
+    char *at = nullptr;
+    char *end = nullptr;
+};
+
+struct catalogue;
+
+// Reads the n bytes of a whole database file into catalogue c (its tables
+// allocated, its limits set, its counts 0), every text in the arena, with
+// nothing said and no other catalogue touched, so that several databases
+// can be read at once. Returns 0 when the whole file was read; otherwise 1
+// with no records in c (readdbbytes on the same bytes says why).
+int readdbquiet(catalogue &c, const void *bytes, size_t n, textarena *texts);
+
 // Writes the catalogue to the stream in the layout above. Returns 0, or 1
 // when a write failed (nothing is said).
 int writedb(FILE *fp);

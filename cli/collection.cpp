@@ -25,29 +25,6 @@ bool isdirname(const std::string &n)
     return e == ".DIR";
 }
 
-// The counts at the head of a database's first n bytes, when it has them.
-bool peekcounts(const unsigned char *head, size_t n, uint16_t *nv, uint16_t *ns, uint16_t *nf)
-{
-    if (n > 32) n = 32;
-    if (n < 16 || memcmp(head, "ZORVELIN\n", 9) != 0) return false;
-    const unsigned char *v = static_cast<const unsigned char *>(memchr(head + 9, '\n', n - 9));
-    if (!v || v + 7 > head + n) return false;
-    v++;
-    *nv = static_cast<uint16_t>(v[0] | v[1] << 8);
-    *ns = static_cast<uint16_t>(v[2] | v[3] << 8);
-    *nf = static_cast<uint16_t>(v[4] | v[5] << 8);
-    return true;
-}
-
-// The most bytes the reader can take from a database within the limits: the
-// head, then each record at its longest (a text line is at most 255 bytes
-// and its line feed).
-size_t mostbytes(const catalogue &limits)
-{
-    return 32 + size_t(limits.maxdisks) * 26 + size_t(limits.maxsubdirs) * (2 + 256) +
-           size_t(limits.maxfiles) * (25 + 2 * (1 + 256));
-}
-
 // The bytes of the database being read: one buffer, kept for the next.
 struct readbuffer {
     unsigned char *bytes = nullptr;
@@ -73,14 +50,6 @@ bool slurp(FILE *fp, size_t most, size_t *n)
     }
     *n = want ? fread(rb.bytes, 1, want, fp) : 0;
     return true;
-}
-
-// Room for count records, or the configured limit when the file holds more
-// (then the reader refuses it, as G does).
-uint16_t room(uint16_t count, uint16_t limit)
-{
-    uint16_t r = count <= limit ? count : limit;
-    return r ? r : 1;
 }
 
 // The tables of a database let go, kept for the next one to be read into
@@ -113,6 +82,37 @@ int tablesfor(uint16_t files, uint16_t subs, uint16_t disks, uint16_t *room3)
 }
 
 } // namespace
+
+// The counts at the head of a database's first n bytes, when it has them.
+bool dbpeekcounts(const unsigned char *head, size_t n, uint16_t *nv, uint16_t *ns, uint16_t *nf)
+{
+    if (n > 32) n = 32;
+    if (n < 16 || memcmp(head, "ZORVELIN\n", 9) != 0) return false;
+    const unsigned char *v = static_cast<const unsigned char *>(memchr(head + 9, '\n', n - 9));
+    if (!v || v + 7 > head + n) return false;
+    v++;
+    *nv = static_cast<uint16_t>(v[0] | v[1] << 8);
+    *ns = static_cast<uint16_t>(v[2] | v[3] << 8);
+    *nf = static_cast<uint16_t>(v[4] | v[5] << 8);
+    return true;
+}
+
+// The most bytes the reader can take from a database within the limits: the
+// head, then each record at its longest (a text line is at most 255 bytes
+// and its line feed).
+size_t dbmostbytes(const catalogue &limits)
+{
+    return 32 + size_t(limits.maxdisks) * 26 + size_t(limits.maxsubdirs) * (2 + 256) +
+           size_t(limits.maxfiles) * (25 + 2 * (1 + 256));
+}
+
+// Room for count records, or the configured limit when the file holds more
+// (then the reader refuses it, as G does).
+uint16_t dbroom(uint16_t count, uint16_t limit)
+{
+    uint16_t r = count <= limit ? count : limit;
+    return r ? r : 1;
+}
 
 // With one database the listings' titles name it, as after G.
 static int named(clictx &ctx)
@@ -166,12 +166,16 @@ int finddbs(clictx &ctx)
     return named(ctx);
 }
 
+FILE *opendb(const dbentry &e)
+{
+    int err = 0;
+    return e.dosname ? dos_fopen(e.path.c_str(), "rb", &err) : host_fopenread(e.path.c_str(), &err);
+}
+
 int loaddb(clictx &ctx, size_t k)
 {
     dbentry &e = ctx.dbs[k];
-    int err = 0;
-    FILE *fp =
-        e.dosname ? dos_fopen(e.path.c_str(), "rb", &err) : host_fopenread(e.path.c_str(), &err);
+    FILE *fp = opendb(e);
     if (!fp) {
         // G's message for a file that cannot be opened.
         climsg("File %s not found", e.name.c_str());
@@ -179,20 +183,20 @@ int loaddb(clictx &ctx, size_t k)
     }
     uint16_t nv = 0, ns = 1, nf = 0;
     size_t n = 0;
-    bool whole = slurp(fp, mostbytes(cat), &n);
+    bool whole = slurp(fp, dbmostbytes(cat), &n);
     if (whole) {
-        peekcounts(rb.bytes, n, &nv, &ns, &nf);
+        dbpeekcounts(rb.bytes, n, &nv, &ns, &nf);
     } else {
         unsigned char head[32];
         size_t got = fread(head, 1, sizeof head, fp);
         fseek(fp, 0, SEEK_SET);
-        peekcounts(head, got, &nv, &ns, &nf);
+        dbpeekcounts(head, got, &nv, &ns, &nf);
     }
     catalogue saved = cat;
     cat = catalogue{};
     int rc = 2;
-    if (tablesfor(room(nf, saved.maxfiles), room(ns, saved.maxsubdirs), room(nv, saved.maxdisks),
-                  e.room) != 0) {
+    if (tablesfor(dbroom(nf, saved.maxfiles), dbroom(ns, saved.maxsubdirs),
+                  dbroom(nv, saved.maxdisks), e.room) != 0) {
         climsg("%s: out of memory", e.name.c_str());
     } else {
         // The limits are the configured ones, whatever room was made.
@@ -217,6 +221,11 @@ void freedb(clictx &ctx, size_t k)
 {
     dbentry &e = ctx.dbs[k];
     if (!e.loaded) return;
+    if (e.inslot) {
+        e.c = catalogue{};
+        e.loaded = e.inslot = false;
+        return;
+    }
     catalogue saved = cat;
     cat = e.c;
     if (!spare.kept) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -32,6 +33,19 @@ int finddbs(clictx &ctx);
 // within the configured limits, with G's checks and messages. Returns 0, or
 // 2 when it cannot be read.
 int loaddb(clictx &ctx, size_t k);
+
+// Database e's file opened for reading, or nullptr.
+FILE *opendb(const dbentry &e);
+
+// The counts at the head of a database's first n bytes, when it has them.
+bool dbpeekcounts(const unsigned char *head, size_t n, uint16_t *nv, uint16_t *ns, uint16_t *nf);
+
+// The most bytes the reader can take from a database within the limits.
+size_t dbmostbytes(const catalogue &limits);
+
+// Room for count records, or the configured limit when the file holds more
+// (then the reader refuses it, as G does); at least 1.
+uint16_t dbroom(uint16_t count, uint16_t limit);
 
 // Releases database k's catalogue (its tables are kept for the next
 // database to be read, until freespare).

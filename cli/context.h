@@ -35,6 +35,7 @@ struct dbentry {
     bool dosname = false;
     catalogue c;
     bool loaded = false;
+    bool inslot = false;   // c is a reading slot's (cli/readahead.h): freedb only drops it
     uint16_t room[3] = {}; // the tables' capacities: files, subdirectories, disks
 };
 

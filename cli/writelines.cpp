@@ -5,6 +5,7 @@
 #include "cli/selection.h"
 #include "cli/writer.h"
 #include "config/config.h"
+#include "console/msgbuf.h"
 #include "console/screen.h"
 #include "report/lines.h"
 #include "report/listing.h"
@@ -76,17 +77,30 @@ void showdb(const clictx &ctx, const recref &r)
     fputc(out.fieldsep, scr.outfp);
 }
 
-int entry(clictx &ctx, const recref &r)
+// One entry, its line built here (line null) or already.
+int entryof(clictx &ctx, const recref &r, const char *line, int n)
 {
     usedb(ctx, r.db);
     if (out.exporting && idrecord(r.idx)) return 0;
     if (ls.any && srt.nkeys && srt.key[0] && keycmpin(*ls.prev.c, ls.prev.idx, *r.c, r.idx, 1) != 0)
         listblanks(0);
     if (ctx.showdb) showdb(ctx, r);
-    listentry(r.idx, 0);
+    if (line) {
+        memcpy(msgbuf, line, static_cast<size_t>(n));
+        msgbuf[n] = '\0';
+        linekept(r.idx, n);
+        listentrybuilt(r.idx, 0);
+    } else {
+        listentry(r.idx, 0);
+    }
     ls.prev = r;
     ls.any = true;
     return ferror(scr.outfp) ? -1 : 1;
+}
+
+int entry(clictx &ctx, const recref &r)
+{
+    return entryof(ctx, r, nullptr, 0);
 }
 
 int end(clictx &)
@@ -104,10 +118,12 @@ const listwriter linewriter = {
     [](clictx &ctx, int kind) { return begin(ctx, false, kind); },
     entry,
     end,
+    entryof,
 };
 
 const listwriter csvwriter = {
     [](clictx &ctx, int kind) { return begin(ctx, true, kind); },
     entry,
     end,
+    entryof,
 };

@@ -17,6 +17,9 @@ struct listwriter {
     int (*entry)(clictx &ctx, const recref &r);
     // Ends the report. Returns 0, or 1 when the output failed.
     int (*end)(clictx &ctx);
+    // entry for a record whose listing line is already built (buildlinein,
+    // n bytes), or nullptr when the format writes no listing lines.
+    int (*entrybuilt)(clictx &ctx, const recref &r, const char *line, int n);
 };
 
 extern const listwriter linewriter, csvwriter, jsonwriter;

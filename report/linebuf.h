@@ -2,6 +2,8 @@
 // other, never past the buffer's end. (The pieces are inline: a listing of a
 // whole collection builds a million lines of a dozen pieces each.)
 #pragma once
+#include <cstring>
+
 #include "console/msgbuf.h"
 
 struct linebuf {
@@ -22,6 +24,18 @@ linebuf linestart();
                                              char fill = ' ')
 {
     int room = msgbufsize - 1 - b.len;
+    if (n >= 0 && n <= room && (pad <= 0 || pad <= room - n)) {
+        // The usual case: the whole piece fits.
+        char *d = b.text + b.len;
+        memcpy(d, s, static_cast<size_t>(n));
+        if (pad > 0) {
+            memset(d + n, fill, static_cast<size_t>(pad));
+            n += pad;
+        }
+        b.len += n;
+        b.text[b.len] = '\0';
+        return;
+    }
     if (n > room) n = room;
     char *d = b.text + b.len;
     for (int k = 0; k < n; k++)
@@ -49,10 +63,41 @@ linebuf linestart();
 // Appends s left-justified in width columns ("%-*s": padded, never cut).
 [[gnu::always_inline]] inline void linestr(linebuf &b, const char *s, int width = 0)
 {
-    int n = 0;
-    while (s[n] != '\0')
-        n++;
+    int n = static_cast<int>(strlen(s));
     linebytes(b, s, n, width - n);
+}
+
+// The bytes of s up to its NUL (at most most of them) into d, then blanks
+// up to width columns ("%-*s" of a short field whose room holds most
+// characters and its NUL). Returns the columns written.
+[[gnu::always_inline]] inline int fieldstr(char *d, const char *s, int most, int width)
+{
+    int n = 0;
+    while (n < most && s[n] != '\0') {
+        d[n] = s[n];
+        n++;
+    }
+    for (; n < width; n++)
+        d[n] = ' ';
+    return n;
+}
+
+// v right-justified in width columns of d ("%*lu"); more when it has more
+// digits. Returns the columns written (at most 20).
+[[gnu::always_inline]] inline int fieldnum(char *d, unsigned long v, int width)
+{
+    char digits[20];
+    int k = 20;
+    do {
+        digits[--k] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    int n = 0;
+    for (int pad = width - (20 - k); pad > 0; pad--)
+        d[n++] = ' ';
+    while (k < 20)
+        d[n++] = digits[k++];
+    return n;
 }
 
 // The two digits of 0..99.
@@ -60,6 +105,13 @@ inline constexpr char twodigits[] =
     "00010203040506070809101112131415161718192021222324252627282930313233"
     "34353637383940414243444546474849505152535455565758596061626364656667"
     "6869707172737475767778798081828384858687888990919293949596979899";
+
+// The two columns of 0..99 into d ("%2d", or "%02d" with fill '0').
+[[gnu::always_inline]] inline void fieldtwo(char *d, unsigned v, char fill = ' ')
+{
+    d[0] = v >= 10 ? twodigits[2 * v] : fill;
+    d[1] = twodigits[2 * v + 1];
+}
 
 // The general case of linenum.
 void linenumwide(linebuf &b, unsigned long v, int width, char fill);

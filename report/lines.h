@@ -52,6 +52,16 @@ int idrecord(uint16_t i);
 // lst.previdx is -1 (the first line of a report).
 void buildline(uint16_t i);
 
+// The same line of file i of catalogue c into buf (msgbufsize bytes), the
+// duplicate mark against l's line built before; its length. It reads only
+// c, l and the settings, so lines may be built on several threads at once.
+struct catalogue;
+int buildlinein(const catalogue &c, uint16_t i, char *buf, const liststate &l);
+
+// What buildline keeps of the line of file i of cat, of length len, now in
+// msgbuf: its length and its file, for the duplicate mark of the next.
+void linekept(uint16_t i, int len);
+
 // Placement of comment and category for file i (own lines or not, per
 // oneline/truncate/pagewidth), the line count, and the page break before the
 // entry when the page would overflow (listhdr with lst.kind). Returns 1 when

@@ -87,6 +87,11 @@ static int abortentry(int toscreen)
 int listentry(uint16_t e, int toscreen)
 {
     buildline(e);
+    return listentrybuilt(e, toscreen);
+}
+
+int listentrybuilt(uint16_t e, int toscreen)
+{
     lst.previdx = e;
     if (placeentry(e, toscreen) || writeentry(e, toscreen)) return 1;
     newline(toscreen);

@@ -24,6 +24,10 @@ void volhdr(int toscreen);
 // Returns 1 when the stream failed.
 int listentry(uint16_t e, int toscreen);
 
+// listentry for an entry whose line is already in msgbuf (buildlinein's
+// line, then linekept).
+int listentrybuilt(uint16_t e, int toscreen);
+
 // The empty lines between groups of the first sort key (lst.blanks of
 // them, not past the page's end).
 void listblanks(int toscreen);

@@ -30,12 +30,12 @@ bool isarchive(const filerec &f)
 }
 
 // Options 1 to 10.
-bool failsselect(const filerec &f)
+bool failsselect(const catalogue &c, const filerec &f)
 {
     const int *on = sel.selflag;
     if (on[1] && !speclistmatch(sel.selspec, f.name, f.ext)) return true;
-    if (on[2] && !wildmatch(sel.subpat, dirpath(f))) return true;
-    if (on[3] && !wildmatch(sel.diskpat, volname(f))) return true;
+    if (on[2] && !wildmatch(sel.subpat, dirpath(c, f))) return true;
+    if (on[3] && !wildmatch(sel.diskpat, volname(c, f))) return true;
     if (on[4] && textfails(sel.compat, f.comment)) return true;
     if (on[5] && textfails(sel.catpat, f.category)) return true;
     if (on[6] && (f.date < sel.earliest || f.date > sel.latest)) return true;
@@ -47,12 +47,12 @@ bool failsselect(const filerec &f)
 }
 
 // Options 11 to 15.
-bool failsreject(const filerec &f)
+bool failsreject(const catalogue &c, const filerec &f)
 {
     const int *on = sel.selflag;
     if (on[11] && speclistmatch(sel.rejspec, f.name, f.ext)) return true;
-    if (on[12] && wildmatch(sel.subrej, dirpath(f))) return true;
-    if (on[13] && wildmatch(sel.diskrej, volname(f))) return true;
+    if (on[12] && wildmatch(sel.subrej, dirpath(c, f))) return true;
+    if (on[13] && wildmatch(sel.diskrej, volname(c, f))) return true;
     if (on[14] && textrejected(sel.comrej, f.comment)) return true;
     if (on[15] && textrejected(sel.catrej, f.category)) return true;
     return false;
@@ -60,9 +60,14 @@ bool failsreject(const filerec &f)
 
 } // namespace
 
+int rejectfilein(const catalogue &c, uint16_t i)
+{
+    const filerec &f = c.filetab[i];
+    if (failsselect(c, f) || failsreject(c, f)) return 1;
+    return sel.skipid && f.name[0] == '\0';
+}
+
 int rejectfile(uint16_t i)
 {
-    const filerec &f = cat.filetab[i];
-    if (failsselect(f) || failsreject(f)) return 1;
-    return sel.skipid && f.name[0] == '\0';
+    return rejectfilein(cat, i);
 }

@@ -42,6 +42,10 @@ int getsel(int reuse);
 // 1 when file i fails the criteria in force, 0 when it passes.
 int rejectfile(uint16_t i);
 
+// The same test for file i of catalogue c. It reads only c, the selection
+// and the settings, so several catalogues may be tested at once.
+int rejectfilein(const catalogue &c, uint16_t i);
+
 // Resets the remembered options to the single option 1 (every file report
 // starts so).
 void selreset();

@@ -30,6 +30,36 @@ FILE *host_fopenread(const char *path, int *err)
     return dos_stream(fdio_new(fd), "rb", err);
 }
 
+bool host_readfile(const char *path, size_t most, void *(*room)(void *arg, size_t size), void *arg,
+                   size_t *n)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    size_t want = ok ? std::min(static_cast<size_t>(st.st_size), most) : 0;
+    auto *buf = static_cast<char *>(ok ? room(arg, want) : nullptr);
+    *n = 0;
+    bool failed = buf == nullptr;
+    while (!failed && *n < want) {
+        ssize_t r = read(fd, buf + *n, want - *n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r == 0) break; // the file is shorter than it was
+        failed = r < 0;
+        if (r > 0) *n += static_cast<size_t>(r);
+    }
+    close(fd);
+    return !failed;
+}
+
+bool host_filesize(const char *path, size_t *size)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    *size = static_cast<size_t>(st.st_size);
+    return true;
+}
+
 int host_isdir(const char *path)
 {
     struct stat st;

@@ -12,6 +12,18 @@
 // DOS error.
 FILE *host_fopenread(const char *path, int *err = nullptr);
 
+// The first bytes of the host file at path (at most most of them) read
+// straight into the room room(arg, size) gives (nullptr: none), without a
+// stream, so that several files may be read at once on several threads.
+// *n is the bytes read. False when the file cannot be opened or read, is a
+// folder, or no room was given.
+bool host_readfile(const char *path, size_t most, void *(*room)(void *arg, size_t size), void *arg,
+                   size_t *n);
+
+// The size of the host file at path. False when it cannot be had or path is
+// a folder.
+bool host_filesize(const char *path, size_t *size);
+
 // 1 when path names a folder, 0 when not (or it does not exist).
 int host_isdir(const char *path);
 

@@ -15,8 +15,12 @@ namespace
 
 struct pool {
     std::mutex m;
-    std::condition_variable work, room, idle;
-    std::deque<std::function<void()>> queue;
+    std::condition_variable work, room, idle, ended;
+    struct queued {
+        std::function<void()> job;
+        bool *ended; // set once it has run, or nullptr
+    };
+    std::deque<queued> queue;
     std::vector<std::thread> threads;
     int pending = 0; // queued or running
     bool started = false, stopping = false;
@@ -41,17 +45,21 @@ struct pool {
     void loop()
     {
         for (;;) {
-            std::function<void()> job;
+            queued q;
             {
                 std::unique_lock<std::mutex> l(m);
                 work.wait(l, [this] { return stopping || !queue.empty(); });
                 if (queue.empty()) return;
-                job = std::move(queue.front());
+                q = std::move(queue.front());
                 queue.pop_front();
             }
             room.notify_one();
-            job();
+            q.job();
             std::lock_guard<std::mutex> l(m);
+            if (q.ended) {
+                *q.ended = true;
+                ended.notify_all();
+            }
             if (--pending == 0) idle.notify_all();
         }
     }
@@ -88,21 +96,39 @@ int workers_count()
     return p.count;
 }
 
-void workers_run(std::function<void()> job)
+static void queue(std::function<void()> job, bool *ended)
 {
     pool &p = thepool();
     p.start();
     if (p.count == 0) {
         job();
+        if (ended) *ended = true;
         return;
     }
     {
         std::unique_lock<std::mutex> l(p.m);
         p.room.wait(l, [&p] { return p.queue.size() < size_t(p.count); });
-        p.queue.push_back(std::move(job));
+        p.queue.push_back({std::move(job), ended});
         p.pending++;
     }
     p.work.notify_one();
+}
+
+void workers_run(std::function<void()> job)
+{
+    queue(std::move(job), nullptr);
+}
+
+void workers_runflag(std::function<void()> job, bool *ended)
+{
+    queue(std::move(job), ended);
+}
+
+void workers_waitfor(const bool *ended)
+{
+    pool &p = thepool();
+    std::unique_lock<std::mutex> l(p.m);
+    p.ended.wait(l, [ended] { return *ended; });
 }
 
 void workers_wait()

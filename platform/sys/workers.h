@@ -12,6 +12,13 @@ void workers_run(std::function<void()> job);
 // Returns once every queued job has ended.
 void workers_wait();
 
+// workers_run for a job the caller waits for on its own: *ended is set,
+// under the pool's lock, once the job has run.
+void workers_runflag(std::function<void()> job, bool *ended);
+
+// Returns once *ended (of workers_runflag) is set.
+void workers_waitfor(const bool *ended);
+
 // The number of worker threads (started on first use: the cores less one, at
 // most 8; ZORVTHREADS overrides, 0 runs every job on the caller's thread).
 int workers_count();
