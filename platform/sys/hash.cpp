@@ -34,9 +34,12 @@ struct hasher::state {
     }
 };
 
+// The system's crypto configuration is not read: the sums need only the
+// built-in digests, and reading it cost every command a millisecond, the
+// ones that make no sums too.
 void hash_libinit()
 {
-    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
 }
 
 hasher::hasher(bool withmd5) : st(new state(withmd5)) {}
