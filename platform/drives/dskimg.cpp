@@ -12,6 +12,7 @@
 
 #include "platform/drives/drvsrc.h"
 #include "platform/drives/libdskapi.h"
+#include "platform/drives/secplan.h"
 #include "platform/sandbox/decoders.h"
 #include "platform/sandbox/sandbox.h"
 
@@ -28,27 +29,21 @@ const char *const formats[] = {"tele", "copyqm", "dsk", "edsk", "apridisk",
 void quiet(const char *) {}
 void quietend() {}
 
-// The image's bytes, up to dskimg_maxbytes (false when it is larger).
-bool readimage(int fd, std::vector<uint8_t> *b)
+// The image's bytes, up to dskimg_maxbytes (false when it is larger). A
+// device or other special file gives no bytes: its size says nothing.
+bool readimage(int fd, filebytes *b)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || uint64_t(st.st_size) > dskimg_maxbytes) return false;
-    b->resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < b->size()) {
-        ssize_t r = pread(fd, b->data() + got, b->size() - got, off_t(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += size_t(r);
-    }
-    b->resize(got);
+    if (S_ISREG(st.st_mode)) return secplan_readfile(fd, dskimg_maxbytes, b);
+    b->clear();
     return true;
 }
 
 // CFI has no signature: the driver is offered only files laid out as CFI
 // tracks (a length word, then blocks that fill exactly that length), to the
 // end, and is spared the cost (and the memory it loses) of rejecting others.
-bool cfilayout(const std::vector<uint8_t> &b)
+bool cfilayout(const filebytes &b)
 {
     auto word = [&](size_t at) { return size_t(b[at] | (b[at + 1] << 8)); };
     size_t pos = 0, tracks = 0;
@@ -68,7 +63,7 @@ bool cfilayout(const std::vector<uint8_t> &b)
 }
 
 // Squeezed files would be unpacked by the library into a host file of any size.
-bool squeezed(const std::vector<uint8_t> &b)
+bool squeezed(const filebytes &b)
 {
     return b.size() >= 2 && b[0] == 0x76 && b[1] == 0xFF;
 }
@@ -149,7 +144,7 @@ void dskimg_prepare()
 
 int dskimg_decode(int fd, memdisk *out)
 {
-    std::vector<uint8_t> b;
+    filebytes b;
     if (!readimage(fd, &b) || squeezed(b)) return dskimg_notmine;
     const char *name = sb_fdname(fd);
     dsk_reportfunc_set(quiet, quietend);
