@@ -163,6 +163,21 @@ inline std::map<std::string, std::string> findsums(const std::string &dir,
     return m;
 }
 
+// "NAME.EXT" -> "crc32" (or "none"; " sha1" added when a SHA-1 is there)
+// for every archive member zorv find lists in the database T.DIR of dir.
+inline std::map<std::string, std::string> membersums(const std::string &dir)
+{
+    clifix::zrun j = zorv(dir, "find -d T.DIR --format json");
+    EXPECT_EQ(j.status, 0) << j.err;
+    std::map<std::string, std::string> crc;
+    for (const auto &o : lines(j.out))
+        if (!o["archive"].is_null())
+            crc[o["name"].get<std::string>() + "." + o["ext"].get<std::string>()] =
+                (o["crc32"].is_null() ? std::string("none") : o["crc32"].get<std::string>()) +
+                (o["sha1"].is_null() ? "" : " sha1");
+    return crc;
+}
+
 // Each disk's JSON object of zorv volumes, by disk name.
 inline std::map<std::string, json> volumes(const std::string &dir, const std::string &args = "")
 {

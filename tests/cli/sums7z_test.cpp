@@ -15,21 +15,6 @@ std::string bytes(size_t n, unsigned seed)
     return sumfix::bytes(n, seed, 7);
 }
 
-// "NAME.EXT" -> "crc32" (or "none"; " sha1" added when a SHA-1 is there)
-// for every archive member zorv find lists, and "NAME.EXT@ARCHIVE" beside.
-std::map<std::string, std::string> membersums(const std::string &dir)
-{
-    clifix::zrun j = sumfix::zorv(dir, "find -d T.DIR --format json");
-    EXPECT_EQ(j.status, 0) << j.err;
-    std::map<std::string, std::string> crc;
-    for (const auto &o : sumfix::lines(j.out))
-        if (!o["archive"].is_null())
-            crc[o["name"].get<std::string>() + "." + o["ext"].get<std::string>()] =
-                (o["crc32"].is_null() ? std::string("none") : o["crc32"].get<std::string>()) +
-                (o["sha1"].is_null() ? "" : " sha1");
-    return crc;
-}
-
 } // namespace
 
 TEST(sums, sevenz_members_get_the_crc_their_archive_stores)
@@ -71,7 +56,7 @@ TEST(sums, sevenz_members_get_the_crc_their_archive_stores)
 
     clifix::zrun r = sumfix::zorv(dir, "sums -d T.DIR s.img");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::map<std::string, std::string> crc = membersums(dir);
+    std::map<std::string, std::string> crc = sumfix::membersums(dir);
     for (const auto &[path, b] : files) {
         std::string name = path.substr(path.rfind('/') + 1);
         support::writefile(dir + "/one.bin", b);

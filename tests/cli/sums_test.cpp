@@ -184,13 +184,7 @@ TEST(sums, zip_members_get_the_crc_their_archive_stores)
     sumfix::catalogue(dir + "/T.DIR", "A=" + img, 1, 1);
     clifix::zrun r = sumfix::zorv(dir, "sums -d T.DIR z.img");
     ASSERT_EQ(r.status, 0) << r.err;
-    clifix::zrun j = sumfix::zorv(dir, "find -d T.DIR --format json");
-    std::map<std::string, std::string> crc;
-    for (const auto &o : sumfix::lines(j.out))
-        if (!o["archive"].is_null())
-            crc[o["name"].get<std::string>() + "." + o["ext"].get<std::string>()] =
-                (o["crc32"].is_null() ? std::string("none") : o["crc32"].get<std::string>()) +
-                (o["sha1"].is_null() ? "" : " sha1");
+    std::map<std::string, std::string> crc = sumfix::membersums(dir);
     // Only the CRC-32 the archive holds: no SHA-1 is made without unpacking.
     EXPECT_EQ(crc["ONE.TXT"], sumfix::pysums(dir + "/ONE.TXT").substr(0, 8));
     EXPECT_EQ(crc["TWO.DAT"], sumfix::pysums(dir + "/TWO.DAT").substr(0, 8));
