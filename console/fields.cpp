@@ -42,11 +42,9 @@ static int fieldlen(int width, const char *s)
 }
 
 // A missing text (a record without a comment) is an empty field.
-void putfield(int width, const char *s, int toscreen)
+// The n bytes at s; room is made on the screen for width columns.
+static void putbytes(const char *s, int n, int width, int toscreen)
 {
-    if (width <= 0) return;
-    if (!s) s = "";
-    int n = fieldlen(width, s);
     if (!toscreen) {
         fwrite(s, 1, static_cast<size_t>(n), outstream());
     } else if (direct()) {
@@ -58,7 +56,25 @@ void putfield(int width, const char *s, int toscreen)
         for (int i = 0; i < n; i++)
             dosout(static_cast<unsigned char>(s[i]));
     }
+}
+
+void putfield(int width, const char *s, int toscreen)
+{
+    if (width <= 0) return;
+    if (!s) s = "";
+    int n = fieldlen(width, s);
+    putbytes(s, n, width, toscreen);
     spaces(width - n, toscreen);
+}
+
+// A field exactly as wide as its n bytes (s holds at least n), written
+// without measuring s again. On the screen the (empty) padding still comes
+// after it, as its scroll check does.
+void putchars(const char *s, int n, int toscreen)
+{
+    if (n <= 0) return;
+    putbytes(s, n, n, toscreen);
+    if (toscreen) spaces(0, toscreen);
 }
 
 void putfieldhl(int width, const char *s)

@@ -30,6 +30,7 @@ void putch(int c, int toscreen);
 void puthl(int c);
 void spaces(int n, int toscreen);
 void putfield(int width, const char *s, int toscreen);
+void putchars(const char *s, int n, int toscreen); // the first n bytes of s, no padding
 void putfieldhl(int width, const char *s);
 int putlong(int32_t v, int width, int toscreen); // returns the digits written
 int putint(int16_t v, int width, int toscreen);

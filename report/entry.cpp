@@ -47,10 +47,10 @@ int placeentry(uint16_t i, int toscreen)
     return 0;
 }
 
-// Writes the first n characters of s, bytes unchanged.
+// Writes the first n characters of s (it holds at least n), bytes unchanged.
 static void putn(const char *s, int n, int toscreen)
 {
-    putfield(n, s, toscreen);
+    putchars(s, n, toscreen);
 }
 
 // The columns of a text that fit when truncating: n cut by the excess over
@@ -89,8 +89,10 @@ int writeentry(uint16_t i, int toscreen)
         }
         if (outcheck()) return 1;
     }
-    if (lst.catown) ownstart(toscreen);
-    if (outcheck()) return 1;
+    if (lst.catown) {
+        ownstart(toscreen);
+        if (outcheck()) return 1;
+    }
     if (cfg.prcateg) {
         if (out.exporting) {
             expfield(f.category, toscreen);
