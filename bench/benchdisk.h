@@ -207,3 +207,34 @@ inline double addrun(int disks, uint16_t files, uint16_t subdirs)
     auto t1 = std::chrono::steady_clock::now();
     return cat.nv == unsigned(disks) ? msbetween(t0, t1) : -1;
 }
+
+// The add-disks command over the changer of every image in folder, one
+// run: milliseconds, -1 when not every one of the disks went in with its
+// recs records.
+inline double changerrun(const std::string &folder, int disks, unsigned recs)
+{
+    setenv("ZORVDRIVES", ("A=" + folder + "/*").c_str(), 1);
+    headlessadd(addkeys(disks, 1));
+    double ms = addrun(disks, 16000, 600);
+    return ms >= 0 && cat.nf == unsigned(disks) * recs ? ms : -1;
+}
+
+// Milliseconds of reading every byte of the n images wd/SUB/D<i>.EXT with
+// pread, 256 KB at a time (a buffer that stays in the cache); -1 when one
+// cannot be opened.
+inline double preadall(const std::string &wd, const char *sub, const char *ext, int n)
+{
+    static std::vector<char> buf(256 << 10);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; i++) {
+        int fd = open(imgname(wd, sub, i, ext).c_str(), O_RDONLY);
+        if (fd < 0) return -1;
+        off_t at = 0;
+        for (ssize_t got; (got = pread(fd, buf.data(), buf.size(), at)) > 0;) {
+            at += got;
+            if (size_t(got) < buf.size()) break; // the end of the file
+        }
+        close(fd);
+    }
+    return msbetween(t0, std::chrono::steady_clock::now());
+}

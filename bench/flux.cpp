@@ -19,7 +19,6 @@
 namespace
 {
 
-using clk = std::chrono::steady_clock;
 constexpr int nimages = 10;
 constexpr int reps = 5;
 constexpr unsigned recsperdisk = 62; // two ID records, 50 + 10 files
@@ -51,37 +50,6 @@ bool makeimages(const std::string &wd)
     return true;
 }
 
-// One add-disks run over the changer of a folder, from reading the drive
-// map to the last record: milliseconds, or -1 when not every disk was read.
-double addall(const std::string &folder)
-{
-    setenv("ZORVDRIVES", ("A=" + folder + "/*").c_str(), 1);
-    pc_initheadless(addkeys(nimages, 1));
-    catrelease();
-    if (catalloc(16000, 600, 300) != 0) return -1;
-    auto t0 = clk::now();
-    drivemap_reset();
-    diskadd(0, 0);
-    auto t1 = clk::now();
-    return cat.nv == nimages && cat.nf == nimages * recsperdisk ? msbetween(t0, t1) : -1;
-}
-
-// Every byte of the folder's images with pread, 1 MB at a time.
-double floorall(const std::string &wd, const char *sub, const char *ext)
-{
-    static std::vector<char> buf(1 << 20);
-    auto t0 = clk::now();
-    for (int i = 0; i < nimages; i++) {
-        int fd = open(imgname(wd, sub, i, ext).c_str(), O_RDONLY);
-        if (fd < 0) return -1;
-        off_t at = 0;
-        for (ssize_t n; (n = pread(fd, buf.data(), buf.size(), at)) > 0;)
-            at += n;
-        close(fd);
-    }
-    return msbetween(t0, clk::now());
-}
-
 } // namespace
 
 // With the argument "profile" only the HFE changer runs, 300 times, for a
@@ -94,19 +62,18 @@ int main(int argc, char **argv)
         return 1;
     }
     setenv("MTOOLSRC", "/dev/null", 1);
-    coninit();
-    msgbuf = static_cast<char *>(zmalloc(msgbufsize));
-    sys.today = {1988, 7, 1, 9, 0, 0};
     if (argc > 1 && std::string(argv[1]) == "profile") {
         for (int r = 0; r < 300; r++)
-            if (addall(wd + "/hfe") < 0) return 1;
+            if (changerrun(wd + "/hfe", nimages, recsperdisk) < 0) return 1;
         return 0;
     }
     std::vector<double> scp, hfe, raw, anchor, fscp, fhfe;
     for (int r = 0; r < reps; r++) {
-        double a = addall(wd + "/scp"), b = addall(wd + "/hfe"), c = addall(wd + "/raw");
-        double d = mdirall(wd, nimages), e = floorall(wd, "scp", "scp"),
-               f = floorall(wd, "hfe", "hfe");
+        double a = changerrun(wd + "/scp", nimages, recsperdisk),
+               b = changerrun(wd + "/hfe", nimages, recsperdisk),
+               c = changerrun(wd + "/raw", nimages, recsperdisk);
+        double d = mdirall(wd, nimages), e = preadall(wd, "scp", "scp", nimages),
+               f = preadall(wd, "hfe", "hfe", nimages);
         if (a < 0 || b < 0 || c < 0 || d < 0 || e < 0 || f < 0) {
             fprintf(stderr,
                     "bench_flux: a run failed (scp %.1f, hfe %.1f, raw %.1f, mdir %.1f, "

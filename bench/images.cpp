@@ -17,16 +17,8 @@
 #include "bench/benchdir.h"
 #include "bench/benchdisk.h"
 #include "bench/benchpty.h"
-#include "catalog/catalog.h"
-#include "console/msgbuf.h"
-#include "console/screen.h"
-#include "console/sysinfo.h"
-#include "index/diskadd.h"
-#include "platform/drives/drivemap.h"
 #include "platform/drives/dskimg.h"
 #include "platform/drives/imdimg.h"
-#include "platform/term/headless.h"
-#include "platform/sys/heap.h"
 
 namespace
 {
@@ -61,21 +53,6 @@ bool makeimages(const std::string &wd)
     return true;
 }
 
-// One add-disks run over the changer of a folder: milliseconds, or -1 when
-// not every disk was read.
-double addall(const std::string &folder)
-{
-    setenv("ZORVDRIVES", ("A=" + folder + "/*").c_str(), 1);
-    pc_initheadless(addkeys(nimages, 1));
-    drivemap_reset();
-    catrelease();
-    if (catalloc(16000, 600, 300) != 0) return -1;
-    auto t0 = clk::now();
-    diskadd(0, 0);
-    auto t1 = clk::now();
-    return cat.nv == nimages && cat.nf == nimages * recsperdisk ? msbetween(t0, t1) : -1;
-}
-
 // The ImageDisk images decoded by the reader in this process.
 double inprocess(const std::string &wd)
 {
@@ -104,19 +81,6 @@ double viasandbox(const std::string &wd)
     return msbetween(t0, clk::now());
 }
 
-// Every byte of the raw images with pread.
-double floorall(const std::string &wd)
-{
-    std::vector<char> buf(368640);
-    auto t0 = clk::now();
-    for (int i = 0; i < nimages; i++) {
-        int fd = open(imgname(wd, "raw", i, "img").c_str(), O_RDONLY);
-        if (fd < 0 || pread(fd, buf.data(), buf.size(), 0) != ssize_t(buf.size())) return -1;
-        close(fd);
-    }
-    return msbetween(t0, clk::now());
-}
-
 } // namespace
 
 // With the argument "profile" only the ImageDisk changer runs, 200 times,
@@ -129,18 +93,16 @@ int main(int argc, char **argv)
         return 1;
     }
     setenv("MTOOLSRC", "/dev/null", 1);
-    coninit();
-    msgbuf = static_cast<char *>(zmalloc(msgbufsize));
-    sys.today = {1988, 7, 1, 9, 0, 0};
     if (argc > 1 && std::string(argv[1]) == "profile") {
         for (int r = 0; r < 200; r++)
-            if (addall(wd + "/imd") < 0) return 1;
+            if (changerrun(wd + "/imd", nimages, recsperdisk) < 0) return 1;
         return 0;
     }
     std::vector<double> raw, imd, anchor, flr, lib, sb;
     for (int r = 0; r < reps; r++) {
-        double a = addall(wd + "/raw"), b = addall(wd + "/imd"), c = mdirall(wd, nimages),
-               d = floorall(wd);
+        double a = changerrun(wd + "/raw", nimages, recsperdisk),
+               b = changerrun(wd + "/imd", nimages, recsperdisk), c = mdirall(wd, nimages),
+               d = preadall(wd, "raw", "img", nimages);
         if (a < 0 || b < 0 || c < 0 || d < 0) {
             fprintf(stderr,
                     "bench_images: a run failed (raw %.1f, imd %.1f, mdir %.1f, "

@@ -53,16 +53,8 @@ content readall(const std::string &dosname)
     content c;
     int err = 0;
     FILE *f = dos_fopen(dosname.c_str(), "rb", &err);
-    if (!f) {
-        c.failed = true;
-        return c;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        c.bytes.append(buf, n);
-    c.failed = ferror(f) != 0;
-    fclose(f);
+    c.failed = f == nullptr;
+    c.bytes = support::readstream(f, f ? &c.failed : nullptr);
     return c;
 }
 

@@ -12,7 +12,7 @@ std::string readfile(const std::string &path)
     return readstream(fopen(path.c_str(), "rb"));
 }
 
-std::string readstream(FILE *fp)
+std::string readstream(FILE *fp, bool *failed)
 {
     std::string s;
     if (!fp) return s;
@@ -20,6 +20,7 @@ std::string readstream(FILE *fp)
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
         s.append(buf, n);
+    if (failed) *failed = ferror(fp) != 0;
     fclose(fp);
     return s;
 }

@@ -16,7 +16,8 @@ std::string readfile(const std::string &path);
 bool writefile(const std::string &path, const std::string &bytes);
 bool fileexists(const std::string &path);
 // The bytes left in fp, which is closed afterwards; "" when fp is null.
-std::string readstream(FILE *fp);
+// *failed, when given, says whether the stream failed on the way.
+std::string readstream(FILE *fp, bool *failed = nullptr);
 // The names of the entries of a host folder.
 std::set<std::string> filenames(const std::string &dir);
 // The value of one "Name:\tvalue" line of /proc/PID/status, "" when none.

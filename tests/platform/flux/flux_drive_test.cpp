@@ -28,13 +28,7 @@ content readall(const std::string &dosname)
 {
     content c;
     FILE *f = dos_fopen(dosname.c_str(), "rb", &c.openerr);
-    if (!f) return c;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        c.bytes.append(buf, n);
-    c.failed = ferror(f) != 0;
-    fclose(f);
+    c.bytes = support::readstream(f, &c.failed);
     return c;
 }
 
