@@ -91,10 +91,18 @@ bool hello()
     return magic == sb_hello;
 }
 
+// The send buffer asked for the decoder's end of the socket: a decoded
+// 2.88 MB disk and its marks.
+constexpr uint32_t answerroom = 4u << 20;
+
 bool start()
 {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+    // The decoder's answer goes in one write where the system allows a
+    // buffer that large (else in as many as its buffer takes).
+    int room = int(answerroom);
+    setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
     pid_t program = getpid();
     pid_t pid = fork();
     if (pid == 0) {
@@ -180,20 +188,21 @@ int planned(const sbreply &r, int fd, const filebytes *image, clk::time_point de
     return rc;
 }
 
-int exchange(const sbrequest &rq, int fd, memdisk *out);
+int exchange(const sbrequest &rq, int fd, memdisk *out, bool ahead);
 
 // One request and its answer: the answer's code, or 0207h when the decoder
 // died, stalled or said something unsound (it is ended then). The scratch
-// file of the request goes with it.
-int call(const sbrequest &rq, int fd, memdisk *out)
+// file of the request goes with it. With ahead, the image is read here
+// while the decoder works, for a planned answer.
+int call(const sbrequest &rq, int fd, memdisk *out, bool ahead = true)
 {
-    int rc = exchange(rq, fd, out);
+    int rc = exchange(rq, fd, out, ahead);
     if (sb.lent.scratch >= 0) close(sb.lent.scratch);
     sb.lent = sblent{};
     return rc;
 }
 
-int exchange(const sbrequest &rq, int fd, memdisk *out)
+int exchange(const sbrequest &rq, int fd, memdisk *out, bool lookahead)
 {
     if (sb.pid == 0 && !start()) return abserr_badmedia;
     auto deadline = clk::now() + std::chrono::milliseconds(sandbox_timeoutms);
@@ -204,7 +213,7 @@ int exchange(const sbrequest &rq, int fd, memdisk *out)
         return abserr_badmedia;
     }
     filebytes image;
-    bool ahead = (rq.kind == sbreq_decode || rq.kind == sbreq_testplan) &&
+    bool ahead = lookahead && (rq.kind == sbreq_decode || rq.kind == sbreq_testplan) &&
                  secplan_readfile(fd, readahead, &image);
     if (!recvall(&r, sizeof r, deadline) || !sound(r, rq.kind)) {
         reap();
@@ -235,11 +244,11 @@ int simple(uint32_t kind, int fd, const char *path = "", memdisk *out = nullptr)
 
 } // namespace
 
-int sandbox_decode(int fd, memdisk *out)
+int sandbox_decode(int fd, memdisk *out, bool mayplan)
 {
     sbrequest rq{};
     rq.kind = sbreq_decode;
-    return call(rq, fd, out);
+    return call(rq, fd, out, mayplan);
 }
 
 void sandbox_end()

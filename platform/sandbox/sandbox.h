@@ -17,8 +17,10 @@ constexpr uint64_t sandbox_maxbytes = 64u << 20;
 // taken) in the decoder process, starting it on first use and again after
 // it died: 0 with *out filled, sandbox_notmine, or an absolute-read error
 // code (0207h when a decoder claims the image but cannot read it, and when
-// the process crashes, hits a limit or stalls).
-int sandbox_decode(int fd, memdisk *out);
+// the process crashes, hits a limit or stalls). With mayplan false the
+// caller knows no decoder answers with a plan (flux images): the image is
+// not read here meanwhile.
+int sandbox_decode(int fd, memdisk *out, bool mayplan = true);
 
 // Ends the decoder process (it starts again on the next use).
 void sandbox_end();

@@ -161,7 +161,8 @@ int flux_decodepath(const std::string &path, memdisk *out)
             return flux_notmine;
         }
     }
-    int rc = sandbox_decode(fd, out);
+    // Flux images are decoded, never planned: nothing to read ahead here.
+    int rc = sandbox_decode(fd, out, false);
     close(fd);
     return rc == sandbox_notmine ? abserr_badmedia : rc;
 }
