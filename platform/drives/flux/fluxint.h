@@ -120,7 +120,11 @@ struct trackids {
 void mfm_scan(const cellbuf &cells, sectorstore *store, trackids *ids);
 // The same for n cells stored least significant bit first in each byte (as
 // HFE images hold them), with at least 16 zero bytes after the last cell.
-void mfm_scanlsb(const uint8_t *cells, size_t n, sectorstore *store, trackids *ids);
+// The aheadn bytes at ahead are fetched into the cache meanwhile, a few
+// lines at each sync looked for (the next track's, while this one is
+// scanned: the processor fetches them while it decodes these).
+void mfm_scanlsb(const uint8_t *cells, size_t n, sectorstore *store, trackids *ids,
+                 const uint8_t *ahead = nullptr, size_t aheadn = 0);
 
 // The CRC-16-CCITT (polynomial 1021h, most significant bit first) of n
 // bytes, from crc.

@@ -49,9 +49,13 @@ struct hfewindow {
 };
 
 // Scans both sides of track k: 0, or 0207h when the file cannot give it.
-int scantrack(const fluxin &in, const hfetrack &k, unsigned sides, hfewindow &win,
-              std::vector<uint8_t> &side, sectorstore *st)
+// The next track's bytes (an image in memory) are fetched meanwhile, half
+// while each side is scanned.
+int scantrack(const fluxin &in, const hfetrack &k, const hfetrack *next, unsigned sides,
+              hfewindow &win, std::vector<uint8_t> &side, sectorstore *st)
 {
+    const uint8_t *ahead = in.mem && next ? in.mem + next->at : nullptr;
+    size_t aheadn = ahead ? next->len / sides : 0;
     // The track's blocks whole: the second side's half of the last one lies
     // past the length (the file may end before it does).
     const uint8_t *raw = win.get(in, k.at, (size_t(k.len) + 511) / 512 * 512);
@@ -65,7 +69,7 @@ int scantrack(const fluxin &in, const hfetrack &k, unsigned sides, hfewindow &wi
         memcpy(&side[i], &raw[i * 2 + h * 256], len - i);
         memset(&side[len], 0, pad);
         trackids ids;
-        mfm_scanlsb(side.data(), len * 8, st, &ids);
+        mfm_scanlsb(side.data(), len * 8, st, &ids, ahead ? ahead + h * aheadn : nullptr, aheadn);
     }
     return 0;
 }
@@ -91,9 +95,10 @@ int hfe_read(const fluxin &in, memdisk *out)
     sectorstore st;
     hfewindow win;
     std::vector<uint8_t> side;
-    for (const hfetrack &k : trk) {
-        if (k.len == 0) continue;
-        int rc = scantrack(in, k, sides, win, side, &st);
+    for (size_t t = 0; t < trk.size(); t++) {
+        if (trk[t].len == 0) continue;
+        const hfetrack *next = t + 1 < trk.size() ? &trk[t + 1] : nullptr;
+        int rc = scantrack(in, trk[t], next, sides, win, side, &st);
         if (rc != 0) return rc;
     }
     return flux_assembled(st, out);

@@ -56,9 +56,15 @@ uint64_t cells64(const uint8_t *p, size_t i)
     return le(lo) >> k | le(hi) << (64 - k);
 }
 
+// How many cache lines of what comes next are fetched at each sync looked for.
+constexpr int aheadlines = 12;
+
 struct lsbcells {
     const uint8_t *p;
     size_t n;
+    // Bytes to bring into the cache while these are scanned (may be none).
+    mutable const uint8_t *ahead;
+    mutable size_t aheadn;
 
     uint64_t cells64(size_t i) const { return ::cells64(p, i); }
 
@@ -90,6 +96,8 @@ struct lsbcells {
     // start at, and those are checked. The first such place wins.
     size_t findsync(size_t from) const
     {
+        for (int l = 0; l < aheadlines && aheadn >= 64; l++, ahead += 64, aheadn -= 64)
+            __builtin_prefetch(ahead);
         size_t b = from / 8;
         size_t at = mfm_widesync(p, b, n / 8, &b, mfm_synccheck{p, n, from});
         if (at != mfm_nosync) return at;
@@ -128,7 +136,8 @@ size_t mfm_synccheck::first(size_t b) const
     return mfm_nosync;
 }
 
-void mfm_scanlsb(const uint8_t *cells, size_t n, sectorstore *store, trackids *ids)
+void mfm_scanlsb(const uint8_t *cells, size_t n, sectorstore *store, trackids *ids,
+                 const uint8_t *ahead, size_t aheadn)
 {
-    mfm_scanwith(lsbcells{cells, n}, store, ids);
+    mfm_scanwith(lsbcells{cells, n, ahead, aheadn}, store, ids);
 }
