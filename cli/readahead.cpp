@@ -116,11 +116,7 @@ void readjob(readslot &s, const std::string &path)
         textarena a{t, t + n + 1};
         ok = readdbquiet(s.c, s.bytes.p, n, &a) == 0;
     }
-    if (ok) {
-        s.c.nsel = 0;
-        for (uint16_t i = 0; i < s.c.nf; i++)
-            if (!rejectfilein(s.c, i)) s.c.sellist[s.c.nsel++] = i;
-    }
+    if (ok) selectfilesin(s.c);
     s.built = 0;
     if (ok && s.build) buildlines(s);
     s.read = ok;
@@ -192,9 +188,7 @@ int readertake(clictx &ctx, dbreader &rd, size_t k, builtlines *lines)
     // Read the ordinary way: its messages, or a database read after all.
     if (loaddb(ctx, k)) return 2;
     catalogue &c = e.c;
-    c.nsel = 0;
-    for (uint16_t i = 0; i < c.nf; i++)
-        if (!rejectfilein(c, i)) c.sellist[c.nsel++] = i;
+    selectfilesin(c);
     return 0;
 }
 
