@@ -106,6 +106,11 @@ bool hash_libready()
     return crypto() != nullptr;
 }
 
+const char *hash_libname()
+{
+    return ZORV_CRYPTO_SONAME;
+}
+
 hasher::hasher(bool withmd5) : st(new state(withmd5)) {}
 
 hasher::~hasher()

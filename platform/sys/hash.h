@@ -33,6 +33,9 @@ struct hasher {
 // hash_hostfile fails with ELIBACC.
 bool hash_libready();
 
+// The name libcrypto is loaded by, for messages.
+const char *hash_libname();
+
 // The sums of one block of bytes.
 sums hash_bytes(const void *p, size_t n, bool withmd5);
 
