@@ -83,8 +83,8 @@ double viasandbox(const std::string &wd)
 
 } // namespace
 
-// With the argument "profile" only the ImageDisk changer runs, 200 times,
-// for a profiler.
+// With the argument "profile" only the ImageDisk changer runs, 200 times
+// (or as many as a second argument says), for a profiler.
 int main(int argc, char **argv)
 {
     std::string wd = benchdir("images");
@@ -94,7 +94,8 @@ int main(int argc, char **argv)
     }
     setenv("MTOOLSRC", "/dev/null", 1);
     if (argc > 1 && std::string(argv[1]) == "profile") {
-        for (int r = 0; r < 200; r++)
+        int runs = argc > 2 ? atoi(argv[2]) : 200;
+        for (int r = 0; r < runs; r++)
             if (changerrun(wd + "/imd", nimages, recsperdisk) < 0) return 1;
         return 0;
     }

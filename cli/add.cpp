@@ -208,6 +208,7 @@ int runadd(clictx &ctx)
         climsg("--name: takes exactly one SOURCE");
         return 2;
     }
+    if (addsumsready() != 0) return 2;
     addtarget db;
     if (opentarget(ctx, &db) != 0) return 2;
     tally = addtally{};

@@ -72,6 +72,11 @@ void addsumsflag(CLI::App &app)
     adddisksteps.push_back(sumstep);
 }
 
+int addsumsready()
+{
+    return wanted ? sumsready() : 0;
+}
+
 int addsumstake(const std::string &db, bool dosname, bool save)
 {
     if (!wanted) return 0;

@@ -12,6 +12,10 @@ class App;
 // every disk taken.
 void addsumsflag(CLI::App &app);
 
+// Before any disk is read: 0 when no sums are asked for or they can be
+// made, else 2 after a message.
+int addsumsready();
+
 // Before the database is saved: waits for the sums and, when it is to be
 // saved, takes them into the checksum file's table (read from beside db),
 // dropping the entries nothing in cat matches. Returns 0, or 2 after a

@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "report/isortt.h"
 #include "report/keypack.h"
+#include "report/output.h"
 #include "report/select.h"
 #include "report/sort.h"
 #include "platform/sys/heap.h"
@@ -30,9 +31,11 @@ runresult streamlist(clictx &ctx, int kind)
         return r;
     }
     // The workers build the listing lines too, unless a line's duplicate
-    // mark depends on the line before it.
+    // mark depends on the line before it; without page breaks, the whole
+    // entries, which this thread only writes in order.
     dbreader rd;
-    readerstart(ctx, rd, false, w.entrybuilt && !cfg.dupflag);
+    bool lines = w.entrybuilt && !cfg.dupflag;
+    readerstart(ctx, rd, false, lines, lines && w.entrieswhole && !out.headers);
     for (size_t k = 0; k < ctx.dbs.size() && !r.failed; k++) {
         builtlines bl;
         if (readertake(ctx, rd, k, &bl)) {
@@ -41,7 +44,14 @@ runresult streamlist(clictx &ctx, int kind)
         }
         usedb(ctx, k);
         const catalogue *c = &ctx.dbs[k].c;
-        for (uint16_t j = 0; j < c->nsel; j++) {
+        uint16_t from = 0;
+        if (bl.whole) {
+            long n = w.entrieswhole(ctx, k, bl.text, bl.at, bl.n);
+            if (n < 0) r.failed = true;
+            r.listed += n < 0 ? 0 : n;
+            from = bl.n;
+        }
+        for (uint16_t j = from; j < c->nsel && !r.failed; j++) {
             // A worker wrote the records: asked for ahead of their lines.
             constexpr uint16_t ahead = 8;
             if (j + ahead < c->nsel) __builtin_prefetch(&c->filetab[c->sellist[j + ahead]]);

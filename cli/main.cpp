@@ -3,6 +3,8 @@
 // and the databases' names, and runs the subcommand.
 #include <CLI/CLI.hpp>
 
+#include <cstring>
+
 #include "cli/commands.h"
 #include "cli/collection.h"
 #include "cli/context.h"
@@ -43,6 +45,19 @@ int parse(CLI::App &app, int argc, char **argv, const subcommand **chosen)
     return -1;
 }
 
+// The subcommand the arguments name: the first of them that is not a flag
+// (the program's own flags take no value), as the parser takes it.
+const subcommand *named(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (argv[i][0] == '-') continue;
+        for (const subcommand *const *s = subcommands; *s; s++)
+            if (strcmp(argv[i], (*s)->name) == 0) return *s;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -51,8 +66,13 @@ int main(int argc, char **argv)
     app.set_version_flag("--version", std::string("zorv ") + zversion);
     app.require_subcommand(1, 1);
     app.failure_message(CLI::FailureMessage::simple);
-    for (const subcommand *const *s = subcommands; *s; s++)
-        (*s)->flags(*app.add_subcommand((*s)->name, (*s)->help), run);
+    // Every subcommand is there for the list of them, but only the one named
+    // gets its flags: the others' would be set up for nothing, at every start.
+    const subcommand *wanted = named(argc, argv);
+    for (const subcommand *const *s = subcommands; *s; s++) {
+        CLI::App *sub = app.add_subcommand((*s)->name, (*s)->help);
+        if (*s == wanted) (*s)->flags(*sub, run);
+    }
     const subcommand *chosen = nullptr;
     int rc = parse(app, argc, argv, &chosen);
     if (rc >= 0) return rc;

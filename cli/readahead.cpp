@@ -11,6 +11,7 @@
 #include "platform/sys/heap.h"
 #include "platform/sys/hostio.h"
 #include "platform/sys/workers.h"
+#include "report/entry.h"
 #include "report/lines.h"
 #include "report/select.h"
 
@@ -85,6 +86,15 @@ void buildlines(readslot &s)
     char line[msgbufsize];
     at[0] = 0;
     for (uint16_t j = 0; j < s.c.nsel; j++) {
+        if (s.whole) {
+            // The whole entry, as long as it fits in the room left.
+            int n = entryfile(s.c, s.c.sellist[j], text + used, s.lines.room - used);
+            if (n < 0) return;
+            used += static_cast<size_t>(n);
+            at[j + 1] = static_cast<uint32_t>(used);
+            s.built = static_cast<uint16_t>(j + 1);
+            continue;
+        }
         if (s.lines.room - used < msgbufsize) return;
         auto n = static_cast<size_t>(buildlinein(s.c, s.c.sellist[j], line, first));
         memcpy(text + used, line, n);
@@ -106,11 +116,7 @@ void readjob(readslot &s, const std::string &path)
         textarena a{t, t + n + 1};
         ok = readdbquiet(s.c, s.bytes.p, n, &a) == 0;
     }
-    if (ok) {
-        s.c.nsel = 0;
-        for (uint16_t i = 0; i < s.c.nf; i++)
-            if (!rejectfilein(s.c, i)) s.c.sellist[s.c.nsel++] = i;
-    }
+    if (ok) selectfilesin(s.c);
     s.built = 0;
     if (ok && s.build) buildlines(s);
     s.read = ok;
@@ -126,6 +132,7 @@ void start(clictx &ctx, dbreader &rd, size_t k, size_t slot)
     s.read = false;
     s.ended = false;
     s.build = rd.build;
+    s.whole = rd.whole;
     const dbentry &e = ctx.dbs[k];
     if (e.dosname || !makeroom(s, e.path, cat)) {
         s.ended = true;
@@ -145,10 +152,11 @@ void fill(clictx &ctx, dbreader &rd)
 
 } // namespace
 
-void readerstart(clictx &ctx, dbreader &rd, bool keep, bool build)
+void readerstart(clictx &ctx, dbreader &rd, bool keep, bool build, bool whole)
 {
     rd.keep = keep;
-    rd.build = build;
+    rd.build = build || whole;
+    rd.whole = whole;
     rd.next = 0;
     rd.slotof.assign(ctx.dbs.size(), -1);
     // Without keeping, a database for each worker, one being listed and
@@ -171,7 +179,7 @@ int readertake(clictx &ctx, dbreader &rd, size_t k, builtlines *lines)
             e.loaded = e.inslot = true;
             if (lines && s.build)
                 *lines = builtlines{static_cast<const char *>(s.lines.p),
-                                    static_cast<const uint32_t *>(s.lineat.p), s.built};
+                                    static_cast<const uint32_t *>(s.lineat.p), s.built, s.whole};
             return 0;
         }
         rd.slotof[k] = -1; // the slot is free again
@@ -180,9 +188,7 @@ int readertake(clictx &ctx, dbreader &rd, size_t k, builtlines *lines)
     // Read the ordinary way: its messages, or a database read after all.
     if (loaddb(ctx, k)) return 2;
     catalogue &c = e.c;
-    c.nsel = 0;
-    for (uint16_t i = 0; i < c.nf; i++)
-        if (!rejectfilein(c, i)) c.sellist[c.nsel++] = i;
+    selectfilesin(c);
     return 0;
 }
 

@@ -28,6 +28,7 @@ struct readslot {
     slotroom files, sellist, subpath, subdisk, disks, bytes, texts;
     slotroom lines, lineat; // the listing lines of the selection, and where each starts
     bool build = false;     // build them (buildlinein) beside the reading
+    bool whole = false;     // build whole entries (entryfile) instead of lines
     uint16_t built = 0;     // lines built: the first of the selection (the room may end)
     size_t size = 0;        // the bytes there is room for
     size_t db = 0;          // the database it holds
@@ -42,22 +43,28 @@ struct dbreader {
     size_t next = 0;         // the next database to start reading
     bool keep = false;       // every database stays until readerend
     bool build = false;      // build the listing lines too
+    bool whole = false;      // or the whole entries
 };
 
 // The listing lines built beside the reading, for the first n entries of a
-// database's selection: line j is text[at[j]..at[j + 1]).
+// database's selection: line j is text[at[j]..at[j + 1]). With whole, each
+// is the whole entry as a disk file without page breaks gets it, its line
+// end included (empty for one an export leaves out).
 struct builtlines {
     const char *text = nullptr;
     const uint32_t *at = nullptr;
     uint16_t n = 0;
+    bool whole = false;
 };
 
 // Starts reading ahead: keep holds every database until readerend (a sort
 // of the whole collection), else one for each worker and two more. With
 // build, the workers build the listing lines of the selections too, with
 // the report geometry and settings as they stand (no duplicate marks: those
-// depend on the line before, which may be another database's).
-void readerstart(clictx &ctx, dbreader &rd, bool keep, bool build = false);
+// depend on the line before, which may be another database's). With
+// whole, they build the whole entries (entryfile): for a report without
+// page breaks, where no entry depends on the one before it.
+void readerstart(clictx &ctx, dbreader &rd, bool keep, bool build = false, bool whole = false);
 
 // Database k read, with its selection (rejectfilein) in its catalogue's
 // sellist and nsel: 0 with ctx.dbs[k].c its catalogue, or 2 when it cannot

@@ -84,6 +84,7 @@ void unsummed(const catalogue &c, const sourcedisk &s)
 
 int runsums(clictx &ctx)
 {
+    if (sumsready() != 0) return 2;
     int status = loadall(ctx);
     std::deque<sourcedisk> disks = expandsources(sources);
     for (sourcedisk &s : disks) {

@@ -13,6 +13,7 @@
 #include "index/label.h"
 #include "platform/dos/dosdisk.h"
 #include "platform/drives/drivemap.h"
+#include "platform/sys/hash.h"
 #include "platform/sys/heap.h"
 #include "platform/sys/hostio.h"
 
@@ -123,6 +124,13 @@ void sourceflags(CLI::App &app, std::vector<std::string> *sources, std::string *
                    "its catalogued disk by its label")
         ->required();
     app.add_option("--disk", *asdisk, diskhelp)->type_name("NAME");
+}
+
+int sumsready()
+{
+    if (hash_libready()) return 0;
+    climsg("%s cannot be loaded: no sums made", hash_libname());
+    return 2;
 }
 
 int loadall(clictx &ctx)

@@ -31,6 +31,11 @@ struct sourcedisk {
 void sourceflags(CLI::App &app, std::vector<std::string> *sources, std::string *asdisk,
                  const char *diskhelp);
 
+// Whether sums can be made: without libcrypto a sum would hold its CRC-32
+// only, so the commands that make sums make none. Returns 0, or 2 after a
+// message.
+int sumsready();
+
 // Loads every database named. Returns 2 when any could not be (after its
 // message), else 0.
 int loadall(clictx &ctx);

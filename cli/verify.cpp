@@ -137,6 +137,7 @@ void writejson(FILE *fp, clictx &ctx, const sourcedisk &s, const std::vector<fin
 
 int runverify(clictx &ctx)
 {
+    if (sumsready() != 0) return 2;
     int status = loadall(ctx);
     std::deque<sourcedisk> disks = expandsources(sources);
     for (sourcedisk &s : disks) {

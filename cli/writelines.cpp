@@ -103,6 +103,27 @@ int entry(clictx &ctx, const recref &r)
     return entryof(ctx, r, nullptr, 0);
 }
 
+long entrieswhole(clictx &ctx, size_t db, const char *text, const uint32_t *at, uint16_t n)
+{
+    long listed = 0;
+    if (!ctx.showdb) {
+        // The entries follow each other: written in one piece.
+        for (uint16_t j = 0; j < n; j++)
+            listed += at[j + 1] > at[j];
+        putchars(text + at[0], static_cast<int>(at[n] - at[0]), 0);
+    } else {
+        const recref r{&ctx.dbs[db].c, 0, static_cast<uint16_t>(db)};
+        for (uint16_t j = 0; j < n; j++) {
+            if (at[j + 1] == at[j]) continue;
+            showdb(ctx, r);
+            putchars(text + at[j], static_cast<int>(at[j + 1] - at[j]), 0);
+            listed++;
+        }
+    }
+    if (listed) ls.any = true;
+    return ferror(scr.outfp) ? -1 : listed;
+}
+
 int end(clictx &)
 {
     // The end of a disk file with headings: a last form feed (the carriage
@@ -119,11 +140,9 @@ const listwriter linewriter = {
     entry,
     end,
     entryof,
+    entrieswhole,
 };
 
 const listwriter csvwriter = {
-    [](clictx &ctx, int kind) { return begin(ctx, true, kind); },
-    entry,
-    end,
-    entryof,
+    [](clictx &ctx, int kind) { return begin(ctx, true, kind); }, entry, end, entryof, entrieswhole,
 };

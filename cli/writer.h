@@ -20,6 +20,11 @@ struct listwriter {
     // entry for a record whose listing line is already built (buildlinein,
     // n bytes), or nullptr when the format writes no listing lines.
     int (*entrybuilt)(clictx &ctx, const recref &r, const char *line, int n);
+    // The first n entries of database db's selection built whole
+    // (entryfile): entry j is text[at[j]..at[j + 1]), empty when the format
+    // leaves it out. Returns the entries written, or -1 when the output
+    // failed; nullptr when the format writes no listing lines.
+    long (*entrieswhole)(clictx &ctx, size_t db, const char *text, const uint32_t *at, uint16_t n);
 };
 
 extern const listwriter linewriter, csvwriter, jsonwriter;

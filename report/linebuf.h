@@ -82,16 +82,33 @@ linebuf linestart();
     return n;
 }
 
+// The two digits of 0..99.
+inline constexpr char twodigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+
 // v right-justified in width columns of d ("%*lu"); more when it has more
 // digits. Returns the columns written (at most 20).
 [[gnu::always_inline]] inline int fieldnum(char *d, unsigned long v, int width)
 {
     char digits[20];
     int k = 20;
-    do {
-        digits[--k] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
+    // Two digits at a time.
+    while (v >= 100) {
+        auto r = static_cast<unsigned>(v % 100);
+        v /= 100;
+        k -= 2;
+        digits[k] = twodigits[2 * r];
+        digits[k + 1] = twodigits[2 * r + 1];
+    }
+    if (v >= 10) {
+        k -= 2;
+        digits[k] = twodigits[2 * v];
+        digits[k + 1] = twodigits[2 * v + 1];
+    } else {
+        digits[--k] = static_cast<char>('0' + v);
+    }
     int n = 0;
     for (int pad = width - (20 - k); pad > 0; pad--)
         d[n++] = ' ';
@@ -99,12 +116,6 @@ linebuf linestart();
         d[n++] = digits[k++];
     return n;
 }
-
-// The two digits of 0..99.
-inline constexpr char twodigits[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233"
-    "34353637383940414243444546474849505152535455565758596061626364656667"
-    "6869707172737475767778798081828384858687888990919293949596979899";
 
 // The two columns of 0..99 into d ("%2d", or "%02d" with fill '0').
 [[gnu::always_inline]] inline void fieldtwo(char *d, unsigned v, char fill = ' ')

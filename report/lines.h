@@ -68,8 +68,9 @@ void linekept(uint16_t i, int len);
 // the stream failed.
 int placeentry(uint16_t i, int toscreen);
 
-// Writes the built line of file i with the margin, its comment and category;
-// the caller ends the line. Returns 1 when the stream failed.
+// Writes the built line of file i with the margin, its comment and category
+// where placeentry put them (lst.linelen the line's length); the caller ends
+// the line. Returns 1 when the stream failed.
 int writeentry(uint16_t i, int toscreen);
 
 // Starts a page: lines to 2 (3 with a report title) and, with headers, the

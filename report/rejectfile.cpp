@@ -67,6 +67,14 @@ int rejectfilein(const catalogue &c, uint16_t i)
     return sel.skipid && f.name[0] == '\0';
 }
 
+void selectfilesin(catalogue &c)
+{
+    uint16_t n = 0;
+    for (uint16_t i = 0; i < c.nf; i++)
+        if (!rejectfilein(c, i)) c.sellist[n++] = i;
+    c.nsel = n;
+}
+
 int rejectfile(uint16_t i)
 {
     return rejectfilein(cat, i);

@@ -46,6 +46,11 @@ int rejectfile(uint16_t i);
 // and the settings, so several catalogues may be tested at once.
 int rejectfilein(const catalogue &c, uint16_t i);
 
+// The files of catalogue c that the selection keeps (rejectfilein), in
+// order, into c.sellist, and their number into c.nsel. It reads only c and
+// the selection, so that catalogues may be selected on several threads.
+void selectfilesin(catalogue &c);
+
 // Resets the remembered options to the single option 1 (every file report
 // starts so).
 void selreset();

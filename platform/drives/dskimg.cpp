@@ -169,8 +169,17 @@ int dskimg_read(const std::string &path, memdisk *out)
     if (uint64_t(st.st_size) > dskimg_maxbytes) return dskimg_notmine;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return abserr_notready;
-    int rc = sandbox_decode(fd, out);
+    int rc = dskimg_readfd(fd, out);
     close(fd);
+    return rc;
+}
+
+int dskimg_readfd(int fd, memdisk *out)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return dskimg_notmine;
+    if (uint64_t(st.st_size) > dskimg_maxbytes) return dskimg_notmine;
+    int rc = sandbox_decode(fd, out);
     return rc == sandbox_notmine ? dskimg_notmine : rc;
 }
 

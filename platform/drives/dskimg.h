@@ -27,5 +27,9 @@ void dskimg_prepare();
 // The same for the image file at path, decoded in the decoder process.
 int dskimg_read(const std::string &path, memdisk *out);
 
+// The same for the image file open on fd (read-only: the descriptor is
+// lent to the decoder process).
+int dskimg_readfd(int fd, memdisk *out);
+
 // The same for an image already in memory.
 int dskimg_readmem(const std::vector<uint8_t> &bytes, memdisk *out);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos/dospath.h"
 #include "platform/dos/dosstream.h"
@@ -49,6 +51,9 @@ struct fatimg : drvsrc {
     int ready() override
     {
         if (vol) return 0;
+        struct stat st;
+        if (member.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return readyfile(st);
         if (!medium()) return abserr_badmedia;
         auto v = std::make_shared<fatvol>();
         int rc = member.empty() ? v->mount(file, offset, ro) : abserr_badmedia;
@@ -57,6 +62,38 @@ struct fatimg : drvsrc {
             vol = v;
         else if (rc != abserr_notready && offset == 0)
             rc = undecodable(rc);
+        return rc;
+    }
+
+    // A plain image file, opened once: the FAT reader, the first bytes that
+    // say whether it is compressed, and the decoder process all see that
+    // one file through its descriptor, however the path changes meanwhile.
+    // (Compressed images and flux stream sets are still unpacked by path.)
+    int readyfile(const struct stat &pathst)
+    {
+        bool rw = !ro && (pathst.st_mode & 0222);
+        int fd = rw ? ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK) : -1;
+        if (fd < 0) {
+            rw = false;
+            fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        }
+        if (fd < 0) return abserr_notready;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd); // replaced by something else since the look above
+            return abserr_badmedia;
+        }
+        auto v = std::make_shared<fatvol>();
+        int rc = v->mountfd(fd, rw, offset);
+        dropcache();
+        if (rc == 0) {
+            vol = v;
+            return 0;
+        }
+        if (rc == abserr_notready || offset != 0) return rc;
+        v->fd = -1; // kept here for the decoders
+        rc = undecodablefd(fd, rw, st, rc);
+        close(fd);
         return rc;
     }
 
@@ -70,12 +107,17 @@ struct fatimg : drvsrc {
     stamp failedat;
     int failrc = 0;
 
+    static stamp stampof(const struct stat &st)
+    {
+        return stamp{uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                     int64_t(st.st_mtim.tv_nsec)};
+    }
+
     int undecodable(int ownrc)
     {
         struct stat st;
         if (stat(file.c_str(), &st) != 0) return abserr_notready;
-        stamp now{uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
-                  int64_t(st.st_mtim.tv_nsec)};
+        stamp now = stampof(st);
         if (failrc != 0 && now == failedat) return failrc;
         int rc = decoded(ownrc);
         failrc = rc;
@@ -83,13 +125,51 @@ struct fatimg : drvsrc {
         return rc;
     }
 
+    int undecodablefd(int fd, bool rw, const struct stat &st, int ownrc)
+    {
+        stamp now = stampof(st);
+        if (failrc != 0 && now == failedat) return failrc;
+        int rc = decodedfd(fd, rw, st, ownrc);
+        failrc = rc;
+        failedat = now;
+        return rc;
+    }
+
+    // decoded() for the plain image file open on fd: its first bytes say
+    // whether it is compressed; any other is handed to the decoder process
+    // read-only, once, where the first decoder to know it claims it.
+    int decodedfd(int fd, bool rw, const struct stat &st, int ownrc)
+    {
+        uint8_t head[8];
+        ssize_t n = pread(fd, head, sizeof head, 0);
+        packkind k = n > 0 ? packimg_kindhead(file, head, size_t(n)) : packkind::none;
+        int cyl, side;
+        std::string base = file.substr(file.rfind('/') + 1);
+        if (k != packkind::none || uint64_t(st.st_size) > dskimg_maxbytes ||
+            flux_streamname(base, &cyl, &side))
+            return decoded(ownrc, k); // by path: archives, large flux images, stream sets
+        int rofd = rw ? ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(),
+                               O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                      : fd;
+        if (rofd < 0) return abserr_notready;
+        memdisk d;
+        int rc = dskimg_readfd(rofd, &d);
+        if (rofd != fd) close(rofd);
+        if (rc != 0) return rc == dskimg_notmine ? ownrc : rc;
+        return mountdisk(std::move(d));
+    }
+
     // Mounts the file as a compressed or preservation-format image, read
     // into memory: 0, or an absolute-read error code (ownrc, what the FAT
     // reader said of the file, when no decoder claims it).
     int decoded(int ownrc)
     {
+        return decoded(ownrc, member.empty() ? packimg_kind(file) : packkind::archive);
+    }
+
+    int decoded(int ownrc, packkind k)
+    {
         memdisk d;
-        packkind k = member.empty() ? packimg_kind(file) : packkind::archive;
         if (k == packkind::none) {
             int rc = flux_decodepath(file, &d);
             if (rc == flux_notmine) rc = dskimg_read(file, &d);

@@ -128,6 +128,14 @@ int fatvol::mount(const std::string &path, uint64_t off, bool ro)
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) return abserr_notready;
+    return mountfd(fd, writable, off);
+}
+
+int fatvol::mountfd(int f, bool rw, uint64_t off)
+{
+    fd = f;
+    writable = rw;
+    offset = off;
     off_t end = lseek(fd, 0, SEEK_END); // block devices have no st_size
     if (end < 0) return errno == ENOMEDIUM ? abserr_notready : abserr_nosector;
     size = uint64_t(end) > off ? uint64_t(end) - off : 0;

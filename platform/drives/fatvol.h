@@ -53,6 +53,9 @@ struct fatvol {
 
     // Opens and checks the medium: 0, or an absolute-read error code.
     int mount(const std::string &path, uint64_t off, bool ro);
+    // The same on a medium already open on fd (read-write when rw), which
+    // the volume takes and closes with itself.
+    int mountfd(int fd, bool rw, uint64_t off);
     // Mounts a medium already in memory, read-only: 0, or an absolute-read error code.
     int mountmem(memdisk disk);
     // Checks the geometry of the opened medium and reads the first FAT block.

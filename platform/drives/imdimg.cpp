@@ -86,6 +86,8 @@ int readtracks(const uint8_t *b, size_t n, imdlist *l)
     const void *end = memchr(b, 0x1A, n);
     if (!end) return abserr_badmedia;
     imdcursor c{b, n, size_t(static_cast<const uint8_t *>(end) - b) + 1};
+    l->tracks.reserve(2 * maxcyl); // room for the common disks, grown for others
+    l->secs.reserve(2 * 80 * 18);
     while (c.at < n) {
         if (l->tracks.size() >= 2 * maxcyl || !readtrack(c, l)) return abserr_badmedia;
     }

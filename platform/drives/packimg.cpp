@@ -110,17 +110,26 @@ int loadmember(const std::string &path, const std::string &member, std::vector<u
 bool packimg_maybearchive(const std::string &path)
 {
     uint8_t m[6] = {};
-    size_t n = head(path, m, sizeof m);
+    return packimg_archivehead(m, head(path, m, sizeof m));
+}
+
+bool packimg_archivehead(const uint8_t *m, size_t n)
+{
     static const uint8_t sevenz[6] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
     return (n >= 4 && m[0] == 'P' && m[1] == 'K' && m[2] < 9 && m[3] < 9) ||
-           (n == 6 && memcmp(m, sevenz, 6) == 0);
+           (n >= 6 && memcmp(m, sevenz, 6) == 0);
 }
 
 packkind packimg_kind(const std::string &path)
 {
-    uint8_t m[3] = {};
-    if (head(path, m, 3) == 3 && m[0] == 0x1F && m[1] == 0x8B && m[2] == 8) return packkind::gzip;
-    if (!packimg_maybearchive(path)) return packkind::none;
+    uint8_t m[6] = {};
+    return packimg_kindhead(path, m, head(path, m, sizeof m));
+}
+
+packkind packimg_kindhead(const std::string &path, const uint8_t *m, size_t n)
+{
+    if (n >= 3 && m[0] == 0x1F && m[1] == 0x8B && m[2] == 8) return packkind::gzip;
+    if (!packimg_archivehead(m, n)) return packkind::none;
     archive *a = openarchive(path);
     if (!a) return packkind::none;
     archive_entry *e;

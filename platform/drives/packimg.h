@@ -20,6 +20,12 @@ packkind packimg_kind(const std::string &path);
 // Only the first bytes: could this be an archive? (Cheap, for the drive map.)
 bool packimg_maybearchive(const std::string &path);
 
+// The same two from the file's first n bytes at head, already read (six
+// are enough): the archive library opens path only when they may begin
+// an archive.
+bool packimg_archivehead(const uint8_t *head, size_t n);
+packkind packimg_kindhead(const std::string &path, const uint8_t *head, size_t n);
+
 // The regular members of an archive, in name order: 0, or abserr_badmedia
 // (unreadable, empty, or more than packimg_maxmembers).
 int packimg_members(const std::string &path, std::vector<std::string> *names);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,16 +57,27 @@ void atend()
     if (sb.owner == getpid()) reap();
 }
 
+// How long to wait awake for an answer before sleeping on it: most images
+// are answered within this, and sleeping costs a wake-up on each side.
+constexpr auto spinwait = std::chrono::microseconds(200);
+
 // Waits until the answer can be read, answering the decoder's opens
 // meanwhile: false at the deadline or when the decoder must be ended.
 bool readable(clk::time_point deadline)
 {
+    const auto awake = clk::now() + spinwait;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clk::now());
+        auto now = clk::now();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) return false;
+        bool spin = now < awake;
         pollfd pf[2] = {{sb.sock, POLLIN, 0}, {sb.listener, POLLIN, 0}};
-        int pr = poll(pf, sb.listener >= 0 ? 2 : 1, int(left.count()));
+        int pr = poll(pf, sb.listener >= 0 ? 2 : 1, spin ? 0 : int(left.count()));
         if (pr < 0 && errno == EINTR) continue;
+        if (pr == 0 && spin) {
+            sched_yield(); // the decoder may be waiting for this processor
+            continue;
+        }
         if (pr <= 0) return false;
         if (pf[0].revents) return true;
         if (!(pf[1].revents & POLLIN) || !sb_answeropen(sb.listener, &sb.lent)) return false;

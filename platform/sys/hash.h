@@ -28,10 +28,13 @@ struct hasher {
     state *st;
 };
 
-// Sets up the crypto library's state for the whole process. The worker
-// threads call it before they start, so that the library's own clean-up at
-// exit runs after they have ended (each thread's state is freed as it ends).
-void hash_libinit();
+// Whether libcrypto, loaded by the first sum made, is there. Without it a
+// sum carries only its CRC-32 (neither hassha1 nor hasmd5 is set) and
+// hash_hostfile fails with ELIBACC.
+bool hash_libready();
+
+// The name libcrypto is loaded by, for messages.
+const char *hash_libname();
 
 // The sums of one block of bytes.
 sums hash_bytes(const void *p, size_t n, bool withmd5);

@@ -1,8 +1,6 @@
 // The worker threads: a bounded queue, a count of unfinished jobs.
 #include "platform/sys/workers.h"
 
-#include "platform/sys/hash.h"
-
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -25,11 +23,6 @@ struct pool {
     int pending = 0; // queued or running
     bool started = false, stopping = false;
     int count = 0;
-
-    // The crypto library is set up first: its clean-up at exit then comes
-    // after this pool's (exit handlers run last first), once the threads,
-    // and the state each of them holds, are gone.
-    pool() { hash_libinit(); }
 
     ~pool()
     {

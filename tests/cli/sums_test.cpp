@@ -196,3 +196,71 @@ TEST(sums, zip_members_get_the_crc_their_archive_stores)
     EXPECT_EQ(f.status, 0);
     EXPECT_NE(f.out.find("TWO"), std::string::npos) << f.out;
 }
+
+TEST(sums, the_crypto_library_is_loaded_by_the_first_sum_only)
+{
+    std::string dir = scratchdir("sums-libload");
+    std::string folder = dir + "/disk";
+    support::sh("mkdir -p " + support::q(folder));
+    support::writefile(folder + "/readme.txt", bytes(4321, 9));
+    sumfix::catalogue(dir + "/T.DIR", "D=" + folder + ":label=HOSTDISK", 1, 0, 'D');
+    // The dynamic loader names every library it loads, and when.
+    auto traced = [&dir](const std::string &args) {
+        clifix::zrun z;
+        std::string err = dir + "/zorv.err";
+        z.out = support::output(
+            "cd " + support::q(dir) + " && env -u ZORVDIR -u ZORVCNF -u ZORVHEAP LD_DEBUG=files " +
+                support::q(ZORV_CLI) + " " + args + " </dev/null 2>" + support::q(err),
+            &z.status);
+        z.err = support::readfile(err);
+        return z;
+    };
+    clifix::zrun find = traced("find -d T.DIR");
+    clifix::zrun r = traced("sums -d T.DIR --disk hostdisk " + support::q(folder));
+    EXPECT_EQ(find.status, 0) << find.err;
+    EXPECT_NE(find.err.find("file=libc.so"), std::string::npos) << find.err;
+    EXPECT_EQ(find.err.find("libcrypto"), std::string::npos) << find.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("libcrypto"), std::string::npos) << r.err;
+    auto got = sumfix::findsums(dir, "-d T.DIR");
+    EXPECT_EQ(got["HOSTDISK:\\README.TXT"], sumfix::pysums(folder + "/readme.txt"));
+}
+
+// Without libcrypto a sum would hold its CRC-32 alone: the commands that
+// make sums say so and make none, and write nothing.
+TEST(sums, without_the_crypto_library_no_sums_are_made)
+{
+    std::string dir = scratchdir("sums-nolib");
+    std::string folder = dir + "/disk";
+    support::sh("mkdir -p " + support::q(folder) + " " + support::q(dir + "/lib"));
+    support::writefile(folder + "/readme.txt", bytes(1234, 7));
+    // A library of that name that cannot be loaded, found before the system's.
+    support::writefile(dir + "/lib/libcrypto.so.3", "");
+    sumfix::catalogue(dir + "/T.DIR", "D=" + folder + ":label=HOSTDISK", 1, 0, 'D');
+    std::string before = support::readfile(dir + "/T.DIR");
+    const std::vector<std::string> commands = {
+        "sums -d T.DIR --disk hostdisk " + support::q(folder),
+        "verify -d T.DIR --disk hostdisk " + support::q(folder),
+        "add -q --sums -d NEW.DIR " + support::q(folder),
+    };
+    for (const std::string &args : commands) {
+        clifix::zrun r;
+        std::string err = dir + "/zorv.err";
+        r.out = support::output("cd " + support::q(dir) +
+                                    " && env -u ZORVDIR -u ZORVCNF -u ZORVHEAP LD_LIBRARY_PATH=" +
+                                    support::q(dir + "/lib") + " " + support::q(ZORV_CLI) + " " +
+                                    args + " </dev/null 2>" + support::q(err),
+                                &r.status);
+        r.err = support::readfile(err);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("libcrypto.so.3 cannot be loaded: no sums made"), std::string::npos)
+            << args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << args;
+    }
+    EXPECT_EQ(support::readfile(dir + "/T.DIR"), before);
+    EXPECT_EQ(support::output("cd " + support::q(dir) + " && ls"), "T.DIR\ndisk\nlib\nzorv.err\n");
+    // With the system's library the same disk is summed.
+    ASSERT_EQ(sumfix::zorv(dir, "sums -d T.DIR --disk hostdisk " + support::q(folder)).status, 0);
+    auto got = sumfix::findsums(dir, "-d T.DIR");
+    EXPECT_EQ(got["HOSTDISK:\\README.TXT"], sumfix::pysums(folder + "/readme.txt"));
+}

@@ -255,3 +255,93 @@ TEST(imgsrc, converted_images_stand_wherever_a_raw_image_may)
 }
 
 } // namespace
+
+namespace
+{
+
+// The image at one path of a changer replaced between its visits, by a new
+// file (renamed over it) or rewritten in place: each visit reads the image
+// the path holds then, in whatever form, and a damaged one is bad media
+// only until something readable stands there.
+TEST(imgsrc, an_image_replaced_between_disks_of_a_changer_is_read_anew)
+{
+    std::string dir = scratchdir("imgsrc-replaced");
+    std::string slot = dir + "/slot.dsk", other = dir + "/other.img";
+    ASSERT_FALSE(fx::mkimage(dir, "other.img", "360K").empty());
+    ASSERT_TRUE(fx::label(other, "OTHER"));
+    struct visit {
+        const char *form; // "bad": an ImageDisk image cut short
+        const char *label;
+        bool inplace;
+    };
+    const visit visits[] = {
+        {"imd", "FIRST", false},  {"img", "SECOND", false}, {"bad", "", true},
+        {"bad", "", false},       {"gz", "THIRD", true},    {"imd", "FOURTH", true},
+        {"tele", "FIFTH", false},
+    };
+    auto place = [&](const visit &v, int n) {
+        std::string raw = dir + "/raw" + std::to_string(n) + ".img";
+        if (fx::mkimage(dir, "raw" + std::to_string(n) + ".img", "360K").empty()) return false;
+        if (*v.label && !fx::label(raw, v.label)) return false;
+        std::string form = std::string(v.form) == "bad" ? "imd" : v.form;
+        std::string img =
+            form == "img" ? raw : fx::convert(raw, dir, "new" + std::to_string(n), form);
+        if (img.empty()) return false;
+        if (std::string(v.form) == "bad" && fx::run("truncate -s 3000 " + fx::q(img)) != 0)
+            return false;
+        std::string how = v.inplace ? "cp " : "mv ";
+        return fx::run(how + fx::q(img) + " " + fx::q(slot)) == 0;
+    };
+    ASSERT_TRUE(place(visits[0], 0));
+    mapdrives("A=" + slot + "," + other);
+    for (int n = 0; n < int(std::size(visits)); n++) {
+        const visit &v = visits[n];
+        SCOPED_TRACE(std::to_string(n) + ": " + v.form + (v.inplace ? " in place" : " renamed"));
+        if (n > 0) {
+            ASSERT_TRUE(place(v, n));
+        }
+        char sec[1024];
+        if (*v.label) {
+            EXPECT_EQ(dos_absread(0, 0, sec), 0);
+            EXPECT_EQ(labelofa(), v.label);
+        } else {
+            EXPECT_EQ(dos_absread(0, 0, sec), abserr_badmedia);
+        }
+        drivemap_nextimage();
+        EXPECT_EQ(labelofa(), "OTHER");
+        drivemap_nextimage();
+    }
+}
+
+// The same without a changer: after a disk reset the drive reads whatever
+// the path holds now, and a damaged image is looked at again once it changed.
+TEST(imgsrc, a_single_image_replaced_is_read_anew_after_a_disk_reset)
+{
+    std::string dir = scratchdir("imgsrc-reset");
+    std::string slot = dir + "/slot.dsk";
+    std::string a = fx::mkimage(dir, "a.img", "360K"), b = fx::mkimage(dir, "b.img", "360K");
+    ASSERT_TRUE(fx::label(a, "ALPHA") && fx::label(b, "BETA"));
+    std::string ia = fx::convert(a, dir, "a.imd", "imd"), ib = fx::convert(b, dir, "b.imd", "imd");
+    ASSERT_FALSE(ia.empty() || ib.empty());
+    ASSERT_EQ(fx::run("cp " + fx::q(ia) + " " + fx::q(slot)), 0);
+    mapdrives("A=" + slot);
+    EXPECT_EQ(labelofa(), "ALPHA");
+    ASSERT_EQ(fx::run("cp " + fx::q(ib) + " " + fx::q(dir + "/tmp") + " && mv " +
+                      fx::q(dir + "/tmp") + " " + fx::q(slot)),
+              0);
+    EXPECT_EQ(labelofa(), "ALPHA"); // the disk in the drive until a reset
+    dos_diskreset();
+    EXPECT_EQ(labelofa(), "BETA");
+    // A damaged image is bad media at every look while it stays, and the
+    // good one written over it in place reads at the next, reset or not.
+    char sec[512];
+    ASSERT_EQ(fx::run("head -c 3000 " + fx::q(ia) + " > " + fx::q(slot)), 0);
+    dos_diskreset();
+    EXPECT_EQ(dos_absread(0, 0, sec), abserr_badmedia);
+    EXPECT_EQ(dos_absread(0, 0, sec), abserr_badmedia);
+    ASSERT_EQ(fx::run("cat " + fx::q(ia) + " > " + fx::q(slot)), 0);
+    EXPECT_EQ(dos_absread(0, 0, sec), 0);
+    EXPECT_EQ(labelofa(), "ALPHA");
+}
+
+} // namespace
