@@ -174,12 +174,12 @@ int dskimg_read(const std::string &path, memdisk *out)
     return rc;
 }
 
-int dskimg_readfd(int fd, memdisk *out)
+int dskimg_readfd(int fd, memdisk *out, bool mayplan)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return dskimg_notmine;
     if (uint64_t(st.st_size) > dskimg_maxbytes) return dskimg_notmine;
-    int rc = sandbox_decode(fd, out);
+    int rc = sandbox_decode(fd, out, mayplan);
     return rc == sandbox_notmine ? dskimg_notmine : rc;
 }
 

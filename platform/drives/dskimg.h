@@ -28,8 +28,9 @@ void dskimg_prepare();
 int dskimg_read(const std::string &path, memdisk *out);
 
 // The same for the image file open on fd (read-only: the descriptor is
-// lent to the decoder process).
-int dskimg_readfd(int fd, memdisk *out);
+// lent to the decoder process). With mayplan false the image is known not
+// to be one whose answer is a plan (see sandbox_decode).
+int dskimg_readfd(int fd, memdisk *out, bool mayplan = true);
 
 // The same for an image already in memory.
 int dskimg_readmem(const std::vector<uint8_t> &bytes, memdisk *out);

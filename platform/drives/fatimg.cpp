@@ -17,6 +17,7 @@
 #include "platform/drives/fatlabel.h"
 #include "platform/drives/fatvol.h"
 #include "platform/drives/flux/flux.h"
+#include "platform/drives/imdimg.h"
 #include "platform/drives/packimg.h"
 
 namespace
@@ -153,7 +154,9 @@ struct fatimg : drvsrc {
                       : fd;
         if (rofd < 0) return abserr_notready;
         memdisk d;
-        int rc = dskimg_readfd(rofd, &d);
+        // Only an ImageDisk image is answered with a plan, laid out here from
+        // the file: it alone is worth reading while the decoder works.
+        int rc = dskimg_readfd(rofd, &d, n > 0 && imdimg_known(head, size_t(n)));
         if (rofd != fd) close(rofd);
         if (rc != 0) return rc == dskimg_notmine ? ownrc : rc;
         return mountdisk(std::move(d));

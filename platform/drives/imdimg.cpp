@@ -81,7 +81,7 @@ bool readtrack(imdcursor &c, imdlist *l)
 // Every track of the image: 0, imdimg_notmine, or 0207h.
 int readtracks(const uint8_t *b, size_t n, imdlist *l)
 {
-    if (n < 4 || memcmp(b, "IMD ", 4) != 0) return imdimg_notmine;
+    if (!imdimg_known(b, n)) return imdimg_notmine;
     if (n > imdimg_maxfile) return abserr_badmedia;
     const void *end = memchr(b, 0x1A, n);
     if (!end) return abserr_badmedia;
@@ -177,12 +177,17 @@ int imdimg_decode(const uint8_t *b, size_t n, memdisk *out)
     return rc != 0 ? rc : secplan_apply(p, b, n, out);
 }
 
+bool imdimg_known(const uint8_t *b, size_t n)
+{
+    return n >= 4 && memcmp(b, "IMD ", 4) == 0;
+}
+
 int imdimg_planfd(int fd, secplan *out)
 {
     struct stat st;
-    char magic[4];
+    uint8_t magic[4];
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || pread(fd, magic, 4, 0) != 4 ||
-        memcmp(magic, "IMD ", 4) != 0)
+        !imdimg_known(magic, 4))
         return imdimg_notmine;
     filebytes b;
     if (!secplan_readfile(fd, imdimg_maxfile, &b)) return abserr_badmedia;

@@ -11,6 +11,9 @@
 // Returned when the bytes do not start as an ImageDisk image.
 constexpr int imdimg_notmine = 1;
 
+// Do the n bytes at b (an image's first bytes) start as an ImageDisk image?
+bool imdimg_known(const uint8_t *b, size_t n);
+
 // The largest ImageDisk file read (a disk of 100 cylinders, two heads and
 // 63 sectors of 1024 bytes stored plainly is under 13 MB).
 constexpr uint64_t imdimg_maxfile = 16u << 20;
