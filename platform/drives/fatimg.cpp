@@ -114,26 +114,28 @@ struct fatimg : drvsrc {
                      int64_t(st.st_mtim.tv_nsec)};
     }
 
-    int undecodable(int ownrc)
+    // What decode() gives for the file of status st, or what it gave the
+    // last time when that failed and the file is unchanged.
+    template <class F> int remembered(const struct stat &st, F decode)
     {
-        struct stat st;
-        if (stat(file.c_str(), &st) != 0) return abserr_notready;
         stamp now = stampof(st);
         if (failrc != 0 && now == failedat) return failrc;
-        int rc = decoded(ownrc);
+        int rc = decode();
         failrc = rc;
         failedat = now;
         return rc;
     }
 
+    int undecodable(int ownrc)
+    {
+        struct stat st;
+        if (stat(file.c_str(), &st) != 0) return abserr_notready;
+        return remembered(st, [&] { return decoded(ownrc); });
+    }
+
     int undecodablefd(int fd, bool rw, const struct stat &st, int ownrc)
     {
-        stamp now = stampof(st);
-        if (failrc != 0 && now == failedat) return failrc;
-        int rc = decodedfd(fd, rw, st, ownrc);
-        failrc = rc;
-        failedat = now;
-        return rc;
+        return remembered(st, [&] { return decodedfd(fd, rw, st, ownrc); });
     }
 
     // decoded() for the plain image file open on fd: its first bytes say
