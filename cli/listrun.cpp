@@ -126,10 +126,13 @@ void sortrecs(std::vector<sortrec> &recs)
     auto cmp = [nkeys](const sortrec &a, const sortrec &b) {
         return keycmprec(*a.r.c, a.f, a.r.idx, *b.r.c, b.f, b.r.idx, nkeys);
     };
-    keylayout l = keypacklayout();
-    if (l.words == 0 || recs.size() > UINT32_MAX) {
+    auto plainsort = [&recs, &cmp] {
         isortt(recs.data(), recs.size(),
                [&cmp](const sortrec *a, const sortrec *b) { return cmp(*a, *b); });
+    };
+    keylayout l = keypacklayout();
+    if (l.words == 0 || recs.size() > UINT32_MAX) {
+        plainsort();
         return;
     }
     // Each record's leading keys packed once; the sort moves and compares
@@ -142,7 +145,7 @@ void sortrecs(std::vector<sortrec> &recs)
     if (!keys || !sorted) {
         zfree(keys);
         zfree(sorted);
-        isortt(recs.data(), n, [&cmp](const sortrec *a, const sortrec *b) { return cmp(*a, *b); });
+        plainsort();
         return;
     }
     inparts(n, [&](size_t from, size_t to) {
